@@ -66,8 +66,15 @@ private:
     template <typename U>
     friend class Ref;
     void Assign(T* target) {
-        if (target && target->GetLifeline()->alive) {
-            line_ = target->GetLifeline();
+        const Trackable* tracked = nullptr;
+        if constexpr (std::is_base_of_v<Trackable, T>) {
+            tracked = target;
+        } else {
+            // Interfaces: the object behind them is Trackable.
+            tracked = dynamic_cast<const Trackable*>(target);
+        }
+        if (tracked && tracked->GetLifeline()->alive) {
+            line_ = tracked->GetLifeline();
             ptr_ = target;
         } else {
             Reset();

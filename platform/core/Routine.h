@@ -1,0 +1,184 @@
+#pragma once
+// Routines: C++20 coroutines owned by an object and resumed by the main loop
+// in the phase of the frame their wait names.
+//
+//   Routine Blink() {
+//       while (true) { Toggle(); co_await WaitForSeconds(0.5f); }
+//   }
+//   StartRoutine(Blink());
+#include <coroutine>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "platform/core/Ref.h"
+
+namespace platform {
+
+enum class WaitKind {
+    None,          // just started or finished
+    NextFrame,     // after the next frame's updates
+    FixedStep,     // after the next physics step
+    EndOfFrame,    // after rendering of this frame
+    Seconds,       // scaled game time, checked after updates
+    RealSeconds,   // unscaled time, checked after updates
+    Until,         // predicate, checked after updates
+};
+
+struct WaitInfo {
+    WaitKind kind = WaitKind::None;
+    std::int64_t frame = 0;  // frame of the suspension
+    double until = 0.0;
+    std::function<bool()> predicate;
+};
+
+class RoutineScheduler;
+struct RoutineState;
+
+class Routine {
+public:
+    struct promise_type {
+        WaitInfo wait;
+        RoutineState* state = nullptr;
+        Routine get_return_object() { return Routine(std::coroutine_handle<promise_type>::from_promise(*this)); }
+        std::suspend_always initial_suspend() noexcept { return {}; }
+        std::suspend_always final_suspend() noexcept { return {}; }
+        void return_void() {}
+        void unhandled_exception();
+    };
+    using Handle = std::coroutine_handle<promise_type>;
+
+    Routine() = default;
+    explicit Routine(Handle h) : h_(h) {}
+    Routine(Routine&& o) noexcept : h_(o.h_) { o.h_ = {}; }
+    Routine& operator=(Routine&& o) noexcept {
+        if (this != &o) { Reset(); h_ = o.h_; o.h_ = {}; }
+        return *this;
+    }
+    Routine(const Routine&) = delete;
+    Routine& operator=(const Routine&) = delete;
+    ~Routine() { Reset(); }
+
+    bool Valid() const { return static_cast<bool>(h_); }
+    Handle Release() { Handle h = h_; h_ = {}; return h; }
+
+    // co_await on a routine runs it under the same owner and waits for its end.
+    struct Awaiter;
+    Awaiter operator co_await() &&;
+
+private:
+    void Reset() { if (h_) { h_.destroy(); h_ = {}; } }
+    Handle h_;
+};
+
+// Stops nothing by itself; tells whether a started routine still runs.
+class RoutineHandle {
+public:
+    RoutineHandle() = default;
+    explicit RoutineHandle(std::weak_ptr<RoutineState> s) : state_(std::move(s)) {}
+    bool IsRunning() const;
+    bool operator==(const RoutineHandle& o) const { return state_.lock() == o.state_.lock(); }
+    std::shared_ptr<RoutineState> Lock() const { return state_.lock(); }
+
+private:
+    std::weak_ptr<RoutineState> state_;
+};
+
+struct RoutineState {
+    Routine::Handle handle;
+    std::shared_ptr<const Lifeline> owner;
+    const void* ownerKey = nullptr;
+    RoutineScheduler* scheduler = nullptr;
+    bool stopped = false;
+    bool running = false;  // inside resume
+    bool finished = false;
+};
+
+// Awaitables. Each records what it waits for; the scheduler files the routine.
+struct NextFrame {
+    bool await_ready() const noexcept { return false; }
+    void await_suspend(Routine::Handle h) const;
+    void await_resume() const noexcept {}
+};
+struct WaitForFixedUpdate {
+    bool await_ready() const noexcept { return false; }
+    void await_suspend(Routine::Handle h) const;
+    void await_resume() const noexcept {}
+};
+struct WaitForEndOfFrame {
+    bool await_ready() const noexcept { return false; }
+    void await_suspend(Routine::Handle h) const;
+    void await_resume() const noexcept {}
+};
+struct WaitForSeconds {
+    explicit WaitForSeconds(float s) : seconds(s) {}
+    float seconds;
+    bool await_ready() const noexcept { return false; }
+    void await_suspend(Routine::Handle h) const;
+    void await_resume() const noexcept {}
+};
+struct WaitForSecondsRealtime {
+    explicit WaitForSecondsRealtime(float s) : seconds(s) {}
+    float seconds;
+    bool await_ready() const noexcept { return false; }
+    void await_suspend(Routine::Handle h) const;
+    void await_resume() const noexcept {}
+};
+struct WaitUntil {
+    explicit WaitUntil(std::function<bool()> p) : predicate(std::move(p)) {}
+    std::function<bool()> predicate;
+    bool await_ready() const { return !predicate || predicate(); }
+    void await_suspend(Routine::Handle h);
+    void await_resume() const noexcept {}
+};
+struct WaitWhile {
+    explicit WaitWhile(std::function<bool()> p) : predicate(std::move(p)) {}
+    std::function<bool()> predicate;
+    bool await_ready() const { return !predicate || !predicate(); }
+    void await_suspend(Routine::Handle h);
+    void await_resume() const noexcept {}
+};
+
+struct Routine::Awaiter {
+    Routine child;
+    RoutineHandle started;
+    bool await_ready() const noexcept { return !child.Valid(); }
+    bool await_suspend(Routine::Handle parent);
+    void await_resume() const noexcept {}
+};
+
+// Owns the running routines of one world. Not thread-safe: main thread only.
+class RoutineScheduler {
+public:
+    RoutineScheduler() = default;
+    ~RoutineScheduler();
+    RoutineScheduler(const RoutineScheduler&) = delete;
+    RoutineScheduler& operator=(const RoutineScheduler&) = delete;
+
+    // Runs the routine at once up to its first wait. The routine dies with its owner.
+    RoutineHandle Start(Routine routine, const Trackable& owner);
+    void Stop(const RoutineHandle& handle);
+    void StopAll(const void* ownerKey);
+    void StopEverything();
+
+    void ResumeFrame();       // after updates
+    void ResumeFixedStep();   // after each physics step's callbacks
+    void ResumeEndOfFrame();  // after rendering
+    std::size_t RunningCount() const;
+
+    // The scheduler whose routine is resuming now (for nested co_await).
+    static RoutineScheduler* Current();
+    // Files an already prepared routine and runs it to its first wait.
+    RoutineHandle Adopt(std::shared_ptr<RoutineState> state);
+
+private:
+    friend void ResumeDueRoutines(RoutineScheduler&, WaitKind);
+    void Resume(const std::shared_ptr<RoutineState>& s);
+    void Destroy(RoutineState& s);
+    void Collect();
+    std::vector<std::shared_ptr<RoutineState>> routines_;
+    int resumeDepth_ = 0;
+};
+
+}  // namespace platform
