@@ -1,0 +1,161 @@
+#include "platform/app/Application.h"
+
+#include <SDL.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <system_error>
+#include <thread>
+
+#include "platform/app/StartupHooks.h"
+#include "platform/app/Window.h"
+#include "platform/core/Log.h"
+#include "platform/core/Random.h"
+#include "platform/core/Time.h"
+#include "platform/scene/World.h"
+
+#ifndef CRUMPLE_CONTENT_DIR
+#define CRUMPLE_CONTENT_DIR "content"
+#endif
+
+namespace platform {
+
+namespace {
+struct AppState {
+    CommandLineOptions options;
+    std::filesystem::path dataPath;
+    std::filesystem::path contentPath = CRUMPLE_CONTENT_DIR;
+    bool quitting = false;
+    int exitCode = 0;
+    bool focused = true;
+};
+AppState g_app;
+
+std::filesystem::path DefaultDataPath() {
+    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) return std::filesystem::path(xdg) / "crumple";
+    if (const char* home = std::getenv("HOME"); home && *home)
+        return std::filesystem::path(home) / ".local" / "share" / "crumple";
+    return std::filesystem::temp_directory_path() / "crumple";
+}
+
+LogLevel ParseLevel(const std::string& s) {
+    if (s == "warning") return LogLevel::Warning;
+    if (s == "error") return LogLevel::Error;
+    return LogLevel::Info;
+}
+
+// Sleeps off the rest of the frame when a frame-rate cap is set.
+void Pace(std::chrono::steady_clock::time_point frameStart) {
+    int fps = Time::TargetFrameRate();
+    if (fps <= 0) return;
+    auto budget = std::chrono::duration<double>(1.0 / fps);
+    auto spent = std::chrono::steady_clock::now() - frameStart;
+    if (spent < budget) std::this_thread::sleep_for(budget - spent);
+}
+}  // namespace
+
+void Application::Quit(int exitCode) {
+    g_app.quitting = true;
+    if (exitCode > g_app.exitCode) g_app.exitCode = exitCode;
+}
+bool Application::IsQuitting() { return g_app.quitting; }
+bool Application::IsHeadless() { return g_app.options.headless; }
+bool Application::IsMobilePlatform() { return g_app.options.mobile; }
+bool Application::IsFocused() { return g_app.focused; }
+const CommandLineOptions& Application::Options() { return g_app.options; }
+const std::filesystem::path& Application::DataPath() {
+    if (g_app.dataPath.empty()) g_app.dataPath = DefaultDataPath();
+    std::error_code ec;
+    std::filesystem::create_directories(g_app.dataPath, ec);
+    return g_app.dataPath;
+}
+const std::filesystem::path& Application::ContentPath() { return g_app.contentPath; }
+void Application::SetPaths(std::filesystem::path data, std::filesystem::path content) {
+    g_app.dataPath = std::move(data);
+    if (!content.empty()) g_app.contentPath = std::move(content);
+}
+
+int Application::Run(int argc, const char* const* argv, const GameSetup& setup) {
+    ParseResult parsed = ParseCommandLine(argc, argv);
+    if (parsed.kind == ParseResult::Kind::Exit) return parsed.exitCode;
+    g_app = AppState{};
+    g_app.options = parsed.options;
+    const CommandLineOptions& opt = g_app.options;
+    Log::SetMinimumLevel(ParseLevel(opt.logLevel));
+    g_app.dataPath = opt.dataDir.empty() ? DefaultDataPath() : std::filesystem::path(opt.dataDir);
+    if (!opt.contentDir.empty()) g_app.contentPath = opt.contentDir;
+    {
+        std::error_code ec;
+        std::filesystem::create_directories(g_app.dataPath, ec);
+        if (ec) {
+            Log::Error(Format("Data folder '{0}' cannot be created: {1}", g_app.dataPath.string(), ec.message()));
+            return 1;
+        }
+    }
+    if (!std::filesystem::is_directory(g_app.contentPath)) {
+        Log::Error(Format("Content folder '{0}' does not exist", g_app.contentPath.string()));
+        return 1;
+    }
+
+    World world;
+    if (opt.seed) Random::InitState(static_cast<std::uint32_t>(*opt.seed));
+    if (setup.beforeStart) setup.beforeStart(opt);
+    StartupHooks::Run(StartupPhase::BeforeSplashScreen);
+
+    std::unique_ptr<Window> window;
+    if (!opt.headless && opt.screenshot.empty()) {
+        window = Window::Create(Window::Settings{});
+        if (!window) {
+            Log::Error("No window could be opened; try --headless");
+            return 1;
+        }
+        window->escapePressed.Subscribe([] { Quit(0); });
+        window->focusChanged.Subscribe([&world](bool f) {
+            g_app.focused = f;
+            world.SendApplicationFocus(f);
+        });
+    }
+    if (setup.addSystems) setup.addSystems(world, opt);
+    if (setup.registerScenes) setup.registerScenes(world);
+
+    StartupHooks::Run(StartupPhase::BeforeSceneLoad);
+    std::string first = opt.scene;
+    if (first.empty()) {
+        const SceneDefinition* def = world.Definition(0);
+        if (!def) {
+            Log::Error("No scene is registered");
+            return 1;
+        }
+        first = def->name;
+    }
+    if (!world.LoadSceneNow(first).IsValid()) {
+        std::string known;
+        for (int i = 0; i < world.SceneCountInBuildSettings(); ++i)
+            known += (i ? ", " : "") + world.Definition(i)->name;
+        std::fprintf(stderr, "crumple: unknown scene '%s'; known scenes: %s\n", first.c_str(), known.c_str());
+        return 2;
+    }
+    StartupHooks::Run(StartupPhase::AfterSceneLoad);
+
+    int code = setup.customRun ? setup.customRun(world, opt) : -1;
+    if (code < 0) {
+        const float fixedFrame = opt.frameTime > 0.0f ? opt.frameTime : (window ? 0.0f : 1.0f / 60.0f);
+        auto last = std::chrono::steady_clock::now();
+        for (int frame = 0; !g_app.quitting && (opt.frames < 0 || frame < opt.frames); ++frame) {
+            auto start = std::chrono::steady_clock::now();
+            if (window && !window->PumpEvents()) break;
+            float dt = fixedFrame > 0.0f ? fixedFrame
+                                         : std::chrono::duration<float>(start - last).count();
+            last = start;
+            if (window) window->Clear(0.36f, 0.52f, 0.72f);
+            world.Tick(dt);
+            if (window) window->Present();
+            if (window) Pace(start);
+        }
+        code = g_app.exitCode;
+    }
+    if (setup.onQuit) setup.onQuit();
+    return code;
+}
+
+}  // namespace platform

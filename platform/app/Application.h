@@ -1,0 +1,49 @@
+#pragma once
+#include <filesystem>
+#include <functional>
+#include <string>
+
+#include "platform/app/CommandLine.h"
+
+namespace platform {
+
+class World;
+
+// What the game hands to the application: its systems, scenes and hooks.
+struct GameSetup {
+    // Adds engine systems (physics, renderer, audio, input) to the fresh world.
+    std::function<void(World&, const CommandLineOptions&)> addSystems;
+    // Registers the scenes; build index 0 is the first scene unless --scene names another.
+    std::function<void(World&)> registerScenes;
+    // Called once before the first phase of start-up, e.g. to register start-up hooks.
+    std::function<void(const CommandLineOptions&)> beforeStart;
+    // Called after the loop ends, before the world goes.
+    std::function<void()> onQuit;
+    // A run of the game's own (a headless test mode). Return an exit code to
+    // replace the main loop, or -1 to run the loop as usual.
+    std::function<int(World&, const CommandLineOptions&)> customRun;
+};
+
+// The running application: options, folders, the quit request.
+class Application {
+public:
+    // Parses the command line, builds the world and runs the main loop.
+    // Exit codes: 0 success, 1 a failed run, 2 bad usage.
+    static int Run(int argc, const char* const* argv, const GameSetup& setup);
+
+    static void Quit(int exitCode = 0);
+    static bool IsQuitting();
+    static bool IsHeadless();
+    static bool IsMobilePlatform();
+    static bool IsFocused();
+    static const CommandLineOptions& Options();
+    // The user data folder (saves, logs); created on demand.
+    static const std::filesystem::path& DataPath();
+    // Where content/ is read from.
+    static const std::filesystem::path& ContentPath();
+
+    // For tests and tools that set the folders without running the loop.
+    static void SetPaths(std::filesystem::path data, std::filesystem::path content);
+};
+
+}  // namespace platform

@@ -1,0 +1,39 @@
+#include "platform/app/CommandLine.h"
+
+#include <CLI/CLI.hpp>
+#include <cstdio>
+
+namespace platform {
+
+ParseResult ParseCommandLine(int argc, const char* const* argv) {
+    ParseResult result;
+    CommandLineOptions& o = result.options;
+    CLI::App app{"Crumple: drive a car down an obstacle track to the finish ramp and crash it on the way."};
+    app.add_flag("--headless", o.headless, "Run without a window and without sound");
+    app.add_option("--frames", o.frames, "Quit after N frames")->check(CLI::PositiveNumber);
+    app.add_option("--seed", o.seed, "Seed of the random numbers, for repeatable runs");
+    app.add_option("--data-dir", o.dataDir, "Folder for saves and logs (default: the user data folder)");
+    app.add_option("--content-dir", o.contentDir, "Folder the game content is read from");
+    app.add_option("--scene", o.scene, "Scene to start in (default: the first scene)");
+    app.add_flag("--mobile", o.mobile, "Run the phone layout: report a mobile platform, mouse as touch");
+    app.add_option("--frame-time", o.frameTime, "Fixed seconds per frame (default: real time; 1/60 headless)")
+        ->check(CLI::Range(0.0f, 1.0f));
+    app.add_option("--screenshot", o.screenshot, "Render one frame offscreen to this PNG file and quit");
+    app.add_option("--log-level", o.logLevel, "Least level of log messages shown")
+        ->check(CLI::IsMember({"info", "warning", "error"}));
+    try {
+        app.parse(argc, argv);
+    } catch (const CLI::CallForHelp& e) {
+        result.kind = ParseResult::Kind::Exit;
+        result.exitCode = app.exit(e);
+        return result;
+    } catch (const CLI::ParseError& e) {
+        result.kind = ParseResult::Kind::Exit;
+        app.exit(e);
+        result.exitCode = 2;
+        return result;
+    }
+    return result;
+}
+
+}  // namespace platform

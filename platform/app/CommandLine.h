@@ -1,0 +1,32 @@
+#pragma once
+#include <cstdint>
+#include <optional>
+#include <string>
+
+namespace platform {
+
+// Everything the game understands on its command line.
+struct CommandLineOptions {
+    bool headless = false;
+    int frames = -1;                   // -1: until quit
+    std::optional<std::uint64_t> seed;
+    std::string dataDir;               // empty: the user data folder
+    std::string contentDir;            // empty: the built-in content folder
+    std::string scene;                 // empty: the first registered scene
+    bool mobile = false;
+    float frameTime = 0.0f;            // 0: real time in a window, 1/60 s headless
+    std::string screenshot;
+    std::string logLevel = "info";
+};
+
+struct ParseResult {
+    enum class Kind { Run, Exit };
+    Kind kind = Kind::Run;
+    int exitCode = 0;                  // for Exit: 0 after --help, 2 for bad usage
+    CommandLineOptions options;
+};
+
+// Parses argv. Prints help or the usage error itself.
+ParseResult ParseCommandLine(int argc, const char* const* argv);
+
+}  // namespace platform
