@@ -28,6 +28,7 @@ struct AppState {
     bool quitting = false;
     int exitCode = 0;
     bool focused = true;
+    Window* window = nullptr;
 };
 AppState g_app;
 
@@ -69,6 +70,7 @@ const std::filesystem::path& Application::DataPath() {
     std::filesystem::create_directories(g_app.dataPath, ec);
     return g_app.dataPath;
 }
+Window* Application::MainWindow() { return g_app.window; }
 const std::filesystem::path& Application::ContentPath() { return g_app.contentPath; }
 void Application::SetPaths(std::filesystem::path data, std::filesystem::path content) {
     g_app.dataPath = std::move(data);
@@ -109,6 +111,7 @@ int Application::Run(int argc, const char* const* argv, const GameSetup& setup) 
             Log::Error("No window could be opened; try --headless");
             return 1;
         }
+        g_app.window = window.get();
         window->escapePressed.Subscribe([] { Quit(0); });
         window->focusChanged.Subscribe([&world](bool f) {
             g_app.focused = f;
@@ -155,6 +158,7 @@ int Application::Run(int argc, const char* const* argv, const GameSetup& setup) 
         code = g_app.exitCode;
     }
     if (setup.onQuit) setup.onQuit();
+    g_app.window = nullptr;
     return code;
 }
 

@@ -8,6 +8,7 @@
 namespace platform {
 
 class World;
+class Window;
 
 // What the game hands to the application: its systems, scenes and hooks.
 struct GameSetup {
@@ -39,6 +40,8 @@ public:
     static const CommandLineOptions& Options();
     // The user data folder (saves, logs); created on demand.
     static const std::filesystem::path& DataPath();
+    // The desktop window; null when headless.
+    static Window* MainWindow();
     // Where content/ is read from.
     static const std::filesystem::path& ContentPath();
 
