@@ -1,0 +1,45 @@
+#include "kit/Startup.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <vector>
+
+#include "kit/Analytics.h"
+#include "kit/Platform.h"
+#include "kit/remote/RemoteConfig.h"
+#include "platform/sdk/SimAnalytics.h"
+#include "platform/storage/Preferences.h"
+#include "tests/storage/TempDir.h"
+
+using namespace RuvuveroderadUra;
+
+TEST(Startup, HooksRunAnalyticsBeforeTheFirstSceneAndRemoteConfigAfterIt) {
+    testing_support::TempDir dir;
+    Remote::RemoteConfig::ResetForTesting();
+    InitializeServices({dir.Path(), {}, true});
+    EXPECT_EQ(platform::Preferences::Shared().FilePath(), dir / platform::Preferences::kFileName);
+    EXPECT_EQ(Platform::Get(), Platform::PlatformType::MOBILE);
+
+    std::map<StartupPhase, std::vector<std::function<void()>>> hooks;
+    RegisterStartupHooks([&](StartupPhase phase, std::function<void()> fn) { hooks[phase].push_back(std::move(fn)); });
+    EXPECT_TRUE(hooks[StartupPhase::BeforeSplash].empty());
+    ASSERT_EQ(hooks[StartupPhase::BeforeFirstScene].size(), 1u);
+    ASSERT_EQ(hooks[StartupPhase::AfterFirstScene].size(), 1u);
+
+    hooks[StartupPhase::BeforeFirstScene][0]();
+    EXPECT_TRUE(platform::SimAnalytics::Instance().IsActive());
+    EXPECT_FALSE(Remote::RemoteConfig::IsLoaded());
+    hooks[StartupPhase::AfterFirstScene][0]();
+    EXPECT_TRUE(Remote::RemoteConfig::IsLoaded());
+
+    Analytics::ReportEvent("started");
+    ShutdownServices();
+    EXPECT_TRUE(std::filesystem::exists(dir / platform::SimAnalytics::kLogFileName));
+    EXPECT_EQ(platform::Preferences(dir / platform::Preferences::kFileName).GetInt("IsFirstLaunch", 1), 0);
+
+    Platform::SetForcedType(std::nullopt);
+    Remote::RemoteConfig::ResetForTesting();
+    platform::SimAnalytics::Install(nullptr);
+    platform::Preferences::UseInMemory();
+}
