@@ -104,30 +104,20 @@ const JsonValue* JsonValue::Find(std::string_view key) const {
     return nullptr;
 }
 
-JsonValue::Object& JsonValue::MutableObject() {
-    auto o = std::get_if<std::shared_ptr<Object>>(&v_);
-    if (!o) {
-        v_ = std::make_shared<Object>();
-        o = std::get_if<std::shared_ptr<Object>>(&v_);
-    } else if (o->use_count() > 1) {
-        *o = std::make_shared<Object>(**o);
+template <typename T>
+T& JsonValue::Mutable() {
+    auto p = std::get_if<std::shared_ptr<T>>(&v_);
+    if (!p) {
+        v_ = std::make_shared<T>();
+        p = std::get_if<std::shared_ptr<T>>(&v_);
+    } else if (p->use_count() > 1) {
+        *p = std::make_shared<T>(**p);
     }
-    return **o;
-}
-
-JsonValue::Array& JsonValue::MutableArray() {
-    auto a = std::get_if<std::shared_ptr<Array>>(&v_);
-    if (!a) {
-        v_ = std::make_shared<Array>();
-        a = std::get_if<std::shared_ptr<Array>>(&v_);
-    } else if (a->use_count() > 1) {
-        *a = std::make_shared<Array>(**a);
-    }
-    return **a;
+    return **p;
 }
 
 JsonValue& JsonValue::Set(std::string key, JsonValue value) {
-    auto& members = MutableObject();
+    auto& members = Mutable<Object>();
     for (auto& [k, v] : members) {
         if (k == key) {
             v = std::move(value);
@@ -139,7 +129,7 @@ JsonValue& JsonValue::Set(std::string key, JsonValue value) {
 }
 
 JsonValue& JsonValue::Push(JsonValue value) {
-    MutableArray().push_back(std::move(value));
+    Mutable<Array>().push_back(std::move(value));
     return *this;
 }
 

@@ -77,8 +77,9 @@ private:
     std::variant<std::monostate, bool, std::int64_t, double, std::string, std::shared_ptr<Array>,
                  std::shared_ptr<Object>>
         v_;
-    Object& MutableObject();
-    Array& MutableArray();
+    // The container of kind T, made unique and created if this held another kind.
+    template <typename T>
+    T& Mutable();
 };
 
 }  // namespace platform

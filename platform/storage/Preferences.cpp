@@ -3,6 +3,7 @@
 #include <sqlite3.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <ctime>
 #include <limits>
 #include <map>
@@ -357,9 +358,16 @@ const std::filesystem::path& Preferences::FilePath() const { return impl_->file;
 const std::filesystem::path& Preferences::MovedAsidePath() const { return impl_->movedAside; }
 
 namespace {
+std::unique_ptr<Preferences>* g_shared = nullptr;
+
+// The slot itself is never destroyed, so code running during exit still finds
+// a store; the store is saved and closed at exit instead.
 std::unique_ptr<Preferences>& SharedSlot() {
-    static std::unique_ptr<Preferences> shared;
-    return shared;
+    if (!g_shared) {
+        g_shared = new std::unique_ptr<Preferences>();
+        std::atexit([] { Preferences::CloseShared(); });
+    }
+    return *g_shared;
 }
 }  // namespace
 

@@ -264,3 +264,21 @@ TEST(Preferences, FullDiskSaveFailsThenSucceedsLater) {
     EXPECT_EQ(after.GetInt("before"), 1);
     EXPECT_EQ(after.GetString("big").size(), 512u * 1024u);
 }
+
+// Unflushed writes to the shared store reach the disk when the program ends
+// normally, and code running during exit still finds a usable store.
+TEST(Preferences, SharedStoreIsSavedAtExit) {
+    TempDir dir;
+    pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        Preferences::Open(dir.Path()).SetInt("unflushed", 7);
+        std::atexit([] { Preferences::Shared().SetInt("late", 1); });
+        std::exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_EQ(Preferences(DbIn(dir)).GetInt("unflushed"), 7);
+}
