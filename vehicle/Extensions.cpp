@@ -3,3 +3,4 @@
 #include "vehicle/Constants.h"
 #include "vehicle/Extensions.h"
 #include "vehicle/MathExtentions.h"
+#include "vehicle/SceneExtensions.h"
