@@ -1,0 +1,165 @@
+#include <gtest/gtest.h>
+
+#include "Recorder.h"
+
+using namespace platform;
+using namespace scenetest;
+
+namespace {
+
+using Strings = std::vector<std::string>;
+
+// Marks the engine's own phases in the journal.
+struct PhaseMarker : EngineSystem {
+    explicit PhaseMarker(Journal& j) : journal(j) {}
+    void OnSimulate(float) override { journal.push_back("simulate"); }
+    void OnRender() override { journal.push_back("render"); }
+    Journal& journal;
+};
+
+struct Fixture : ::testing::Test {
+    Journal j;  // outlives the world: teardown hooks write to it
+    World w;
+    Recorder* owner = nullptr;
+    void SetUp() override {
+        w.AddSystem(std::make_unique<PhaseMarker>(j));
+        owner = &GameObject::Create("owner").AddComponent<Recorder>(j);
+        StepFrame(w);
+        j.clear();
+    }
+    // Entries between two markers of the frame.
+    Strings FrameJournal() {
+        Strings out;
+        for (auto& s : j)
+            if (s != "FixedUpdate" && s != "Awake" && s != "OnEnable" && s != "Start") out.push_back(s);
+        return out;
+    }
+};
+
+Routine Waits(Journal& j) {
+    j.push_back("r.begin");
+    co_await NextFrame();
+    j.push_back("r.frame");
+    co_await WaitForFixedUpdate();
+    j.push_back("r.fixed");
+    co_await WaitForEndOfFrame();
+    j.push_back("r.endOfFrame");
+}
+
+TEST_F(Fixture, EachWaitResumesInItsPhase) {
+    owner->StartRoutine(Waits(j));
+    EXPECT_EQ(j, (Strings{"r.begin"}));  // runs at once to the first wait
+    j.clear();
+    StepFrame(w);
+    // Frame: physics step → updates → frame routines → late updates → render → end-of-frame routines.
+    EXPECT_EQ(FrameJournal(), (Strings{"simulate", "Update", "r.frame", "LateUpdate", "render"}));
+    j.clear();
+    StepFrame(w);
+    EXPECT_EQ(FrameJournal(), (Strings{"simulate", "r.fixed", "Update", "LateUpdate", "render", "r.endOfFrame"}));
+}
+
+Routine Seconds(Journal& j, float s, bool real) {
+    if (real) co_await WaitForSecondsRealtime(s);
+    else co_await WaitForSeconds(s);
+    j.push_back("done");
+}
+
+TEST_F(Fixture, ScaledSecondsStopWithTimeScaleZeroRealSecondsDoNot) {
+    Time::SetTimeScale(0.0f);
+    owner->StartRoutine(Seconds(j, 0.1f, false));
+    owner->StartRoutine(Seconds(j, 0.1f, true));
+    for (int i = 0; i < 10; ++i) w.Tick(1.0f / 60.0f);
+    EXPECT_EQ(std::count(j.begin(), j.end(), "done"), 1);
+    EXPECT_EQ(std::count(j.begin(), j.end(), "simulate"), 0);  // no physics while paused
+    Time::SetTimeScale(1.0f);
+    for (int i = 0; i < 10; ++i) w.Tick(1.0f / 60.0f);
+    EXPECT_EQ(std::count(j.begin(), j.end(), "done"), 2);
+}
+
+Routine Until(Journal& j, const bool& flag) {
+    co_await WaitUntil([&flag] { return flag; });
+    j.push_back("until");
+}
+
+Routine Child(Journal& j) {
+    co_await NextFrame();
+    j.push_back("child");
+}
+
+Routine Parent(Journal& j) {
+    co_await Child(j);
+    j.push_back("parent");
+}
+
+TEST_F(Fixture, UntilAndNestedRoutines) {
+    bool flag = false;
+    owner->StartRoutine(Until(j, flag));
+    owner->StartRoutine(Parent(j));
+    StepFrame(w);
+    EXPECT_EQ(std::count(j.begin(), j.end(), "until"), 0);
+    flag = true;
+    StepFrame(w);
+    StepFrame(w);
+    Strings mine;
+    for (auto& s : j)
+        if (s == "until" || s == "child" || s == "parent") mine.push_back(s);
+    EXPECT_EQ(mine, (Strings{"child", "until", "parent"}));
+}
+
+Routine Forever(int& ticks) {
+    while (true) {
+        ++ticks;
+        co_await NextFrame();
+    }
+}
+
+TEST_F(Fixture, RoutinesStopWithTheirOwnerAndOnRequest) {
+    int a = 0, b = 0;
+    auto& other = GameObject::Create("other").AddComponent<Recorder>(j);
+    RoutineHandle ha = owner->StartRoutine(Forever(a));
+    other.StartRoutine(Forever(b));
+    StepFrame(w);
+    EXPECT_TRUE(ha.IsRunning());
+    owner->StopRoutine(ha);
+    EXPECT_FALSE(ha.IsRunning());
+    Object::Destroy(other.GetGameObject());
+    StepFrame(w);
+    int a0 = a, b0 = b;
+    StepFrame(w);
+    StepFrame(w);
+    EXPECT_EQ(a, a0);
+    EXPECT_EQ(b, b0);
+    EXPECT_EQ(w.Routines().RunningCount(), 0u);
+}
+
+TEST_F(Fixture, DeactivationStopsRoutinesAndDisablingDoesNot) {
+    int a = 0;
+    owner->StartRoutine(Forever(a));
+    owner->SetEnabled(false);
+    StepFrame(w);
+    EXPECT_EQ(a, 2);
+    owner->GetGameObject().SetActive(false);
+    StepFrame(w);
+    EXPECT_EQ(a, 2);
+    LogCapture log;
+    EXPECT_FALSE(owner->StartRoutine(Forever(a)).IsRunning());  // inactive object: refused
+    EXPECT_EQ(log.Count(LogLevel::Error), 1);
+}
+
+Routine Throws() {
+    co_await NextFrame();
+    throw std::runtime_error("routine failure");
+}
+
+TEST_F(Fixture, AnExceptionEndsOnlyThatRoutine) {
+    LogCapture log;
+    int a = 0;
+    owner->StartRoutine(Throws());
+    owner->StartRoutine(Forever(a));
+    StepFrame(w);
+    StepFrame(w);
+    EXPECT_TRUE(log.Contains("routine failure", LogLevel::Error));
+    EXPECT_EQ(a, 3);
+}
+
+}  // namespace
