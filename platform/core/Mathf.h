@@ -68,7 +68,9 @@ struct Mathf {
     // Wraps t into [0, length); 0 for a zero length.
     static float Repeat(float t, float length) {
         if (length == 0.0f) return 0.0f;
-        return Clamp(t - std::floor(t / length) * length, 0.0f, length);
+        float r = Clamp(t - std::floor(t / length) * length, 0.0f, length);
+        // A tiny negative t rounds up to exactly length, which is 0 again.
+        return (length > 0.0f && r >= length) ? 0.0f : r;
     }
     static float PingPong(float t, float length) {
         if (length == 0.0f) return 0.0f;

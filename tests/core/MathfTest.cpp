@@ -68,10 +68,14 @@ TEST(Mathf, RepeatAndPingPong) {
         {0, 3, 0, 0}, {1, 3, 1, 1}, {4, 3, 1, 2}, {-1, 3, 2, 1},
         {7.5f, 3, 1.5f, 1.5f}, {3, 3, 0, 3}, {6, 3, 0, 0},
         {5, 0, 0, 0},  // zero length must not divide by zero
+        {-1e-9f, 360, 0, 0},  // would round up to 360 itself
     };
     for (const auto& c : cases) {
         EXPECT_NEAR(Mathf::Repeat(c.t, c.length), c.repeat, 1e-5f) << c.t << " mod " << c.length;
         EXPECT_NEAR(Mathf::PingPong(c.t, c.length), c.pingPong, 1e-5f) << c.t << " pingpong " << c.length;
+        if (c.length > 0) {
+            EXPECT_LT(Mathf::Repeat(c.t, c.length), c.length) << c.t;
+        }
     }
 }
 

@@ -105,6 +105,7 @@ TEST(Quaternion, LookRotationKnownCases) {
 TEST(Quaternion, LookRotationDegenerateInput) {
     EXPECT_TRUE(SameRotation(Quaternion::LookRotation(Vector3::zero), Quaternion::identity));
     EXPECT_TRUE(SameRotation(Quaternion::LookRotation({0, 1e-7f, 0}), Quaternion::identity));  // too short to normalise
+    EXPECT_TRUE(SameRotation(Quaternion::LookRotation({std::nanf(""), 0, 1}), Quaternion::identity));
     EXPECT_TRUE(SameRotation(Quaternion::LookRotation(Vector3::forward, Vector3::zero),
                              Quaternion::LookRotation(Vector3::forward)));
     // Looking straight up or down stays finite and really looks that way.
