@@ -3,15 +3,17 @@
 // the command line; the kit only says what runs when.
 #include <filesystem>
 #include <functional>
+#include <string>
 
 namespace RuvuveroderadUra {
 
 enum class StartupPhase { BeforeSplash, BeforeFirstScene, AfterFirstScene };
 
-using StartupRegistrar = std::function<void(StartupPhase, std::function<void()>)>;
+// Receives each hook with the phase it belongs to and a name for the log.
+using StartupRegistrar = std::function<void(StartupPhase, std::string, std::function<void()>)>;
 
 struct StartupOptions {
-    std::filesystem::path dataDir;     // user data folder (--data-dir)
+    std::filesystem::path dataDir;     // --data-dir; empty: the user data folder
     std::filesystem::path contentDir;  // empty: the built-in default
     bool mobile = false;               // --mobile: report a phone
 };

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <map>
 #include <vector>
 
@@ -22,7 +23,12 @@ TEST(Startup, HooksRunAnalyticsBeforeTheFirstSceneAndRemoteConfigAfterIt) {
     EXPECT_EQ(Platform::Get(), Platform::PlatformType::MOBILE);
 
     std::map<StartupPhase, std::vector<std::function<void()>>> hooks;
-    RegisterStartupHooks([&](StartupPhase phase, std::function<void()> fn) { hooks[phase].push_back(std::move(fn)); });
+    std::vector<std::string> names;
+    RegisterStartupHooks([&](StartupPhase phase, std::string name, std::function<void()> fn) {
+        names.push_back(std::move(name));
+        hooks[phase].push_back(std::move(fn));
+    });
+    EXPECT_EQ(names, (std::vector<std::string>{"AnalyticsActivator.Activate", "RemoteConfig.Init"}));
     EXPECT_TRUE(hooks[StartupPhase::BeforeSplash].empty());
     ASSERT_EQ(hooks[StartupPhase::BeforeFirstScene].size(), 1u);
     ASSERT_EQ(hooks[StartupPhase::AfterFirstScene].size(), 1u);
@@ -40,6 +46,19 @@ TEST(Startup, HooksRunAnalyticsBeforeTheFirstSceneAndRemoteConfigAfterIt) {
 
     Platform::SetForcedType(std::nullopt);
     Remote::RemoteConfig::ResetForTesting();
+    platform::SimAnalytics::Install(nullptr);
+    platform::Preferences::UseInMemory();
+}
+
+TEST(Startup, EmptyDataDirMeansTheUserDataFolder) {
+    testing_support::TempDir dir;
+    const char* previous = std::getenv("XDG_DATA_HOME");
+    std::string saved = previous ? previous : "";
+    setenv("XDG_DATA_HOME", dir.Path().c_str(), 1);
+    InitializeServices({});
+    EXPECT_EQ(platform::Preferences::Shared().FilePath(), dir / "crumple" / platform::Preferences::kFileName);
+    if (previous) setenv("XDG_DATA_HOME", saved.c_str(), 1);
+    else unsetenv("XDG_DATA_HOME");
     platform::SimAnalytics::Install(nullptr);
     platform::Preferences::UseInMemory();
 }

@@ -100,7 +100,6 @@ TEST(PreferencesCrashSafety, SavedKeysSurviveSigkillAtRandomMoments) {
     int reported = 0;
     int stored = 0;
     int kills = 0;
-    int advanced = 0;
     for (; kills < kKills && std::chrono::steady_clock::now() < deadline; ++kills) {
         int fds[2];
         ASSERT_EQ(pipe(fds), 0);
@@ -112,6 +111,13 @@ TEST(PreferencesCrashSafety, SavedKeysSurviveSigkillAtRandomMoments) {
         }
         close(fds[1]);
         fcntl(fds[0], F_SETFL, O_NONBLOCK);
+        // Every other kill waits for a first completed save, so it lands inside
+        // the write loop; the others may also land while the store opens.
+        const bool afterFirstSave = kills % 2 == 0;
+        if (afterFirstSave) {
+            pollfd p{fds[0], POLLIN, 0};
+            ASSERT_EQ(poll(&p, 1, 5000), 1) << "the writer never completed a save";
+        }
         usleep(static_cast<useconds_t>(delayUs(rng)));
         kill(child, SIGKILL);
         int status = 0;
@@ -120,7 +126,9 @@ TEST(PreferencesCrashSafety, SavedKeysSurviveSigkillAtRandomMoments) {
         int before = reported;
         reported = DrainReports(fds[0], stored);
         close(fds[0]);
-        if (reported > before) ++advanced;
+        if (afterFirstSave) {
+            ASSERT_GT(reported, before) << "a reported save was not counted, kill " << kills;
+        }
 
         Preferences check(db);
         ASSERT_TRUE(check.IsPersistent()) << "after kill " << kills;
@@ -128,6 +136,4 @@ TEST(PreferencesCrashSafety, SavedKeysSurviveSigkillAtRandomMoments) {
         reported = stored;
     }
     EXPECT_GE(kills, 200) << "too slow to reach 200 kills within the time bound";
-    // Guard against a writer that never got to save at all.
-    EXPECT_GT(advanced, kills / 4);
 }
