@@ -26,6 +26,7 @@ struct Keyframe {
     constexpr Keyframe() = default;
     constexpr Keyframe(float t, float v) : time(t), value(v) {}
     constexpr Keyframe(float t, float v, float in, float out) : time(t), value(v), inTangent(in), outTangent(out) {}
+    // Giving weights turns them on for both sides.
     constexpr Keyframe(float t, float v, float in, float out, float inW, float outW)
         : time(t), value(v), inTangent(in), outTangent(out), inWeight(inW), outWeight(outW),
           weightedMode(WeightedMode::Both) {}
