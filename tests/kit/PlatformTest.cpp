@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include "kit/PlatformObjectEnabler.h"
+#include "platform/core/Time.h"
+#include "platform/scene/GameObject.h"
+#include "platform/scene/World.h"
 #include "platform/sdk/Device.h"
 
 using platform::Device;
@@ -61,4 +65,38 @@ TEST_F(PlatformTest, TypeNames) {
     EXPECT_EQ(ToString(Type::MOBILE), "MOBILE");
     EXPECT_EQ(ToString(Type::MOBILE_WEBGL), "MOBILE_WEBGL");
     EXPECT_EQ(static_cast<int>(Type::MOBILE), 4);
+}
+
+namespace {
+struct EnablerCase {
+    const char* what;
+    std::vector<Type> types;
+    bool disableIfDontSupport;
+    bool expectActive;
+    int supported;
+    int notSupported;
+};
+}  // namespace
+
+TEST_F(PlatformTest, ObjectEnablerFollowsThePlatform) {
+    Platform::SetForcedType(Type::MOBILE);
+    const EnablerCase cases[] = {
+        {"listed", {Type::DESKTOP, Type::MOBILE}, true, true, 1, 0},
+        {"not listed", {Type::DESKTOP}, true, false, 0, 1},
+        {"empty list hides", {}, true, false, 0, 1},
+        {"not listed, kept", {Type::DESKTOP}, false, true, 0, 1},
+    };
+    for (const auto& c : cases) {
+        platform::World world;
+        auto& object = platform::GameObject::Create("panel");
+        auto& enabler = object.AddComponent<RuvuveroderadUra::PlatformObjectEnabler>(c.types, c.disableIfDontSupport);
+        int supported = 0, notSupported = 0;
+        enabler.onSupport.Subscribe([&] { ++supported; });
+        enabler.onDontSupport.Subscribe([&] { ++notSupported; });
+        world.Tick(platform::Time::FixedDeltaTime());
+        world.Tick(platform::Time::FixedDeltaTime());
+        EXPECT_EQ(object.ActiveSelf(), c.expectActive) << c.what;
+        EXPECT_EQ(supported, c.supported) << c.what;
+        EXPECT_EQ(notSupported, c.notSupported) << c.what;
+    }
 }
