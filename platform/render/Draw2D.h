@@ -22,7 +22,7 @@ struct Vertex2D {
 struct Draw2DBatch {
     std::shared_ptr<Texture> texture;  // null: plain white
     std::vector<Vertex2D> vertices;    // triangles, 3 per
-    Rect clip;                          // pixels; width or height < 0: no clipping
+    Rect clip{0, 0, -1, -1};            // pixels; width or height < 0: no clipping (the default)
     int layer = 0;                      // canvas sort order
 };
 

@@ -1,0 +1,77 @@
+#pragma once
+// Surface description shared by renderers: shader kind, colours, texture and
+// named properties. Per-renderer copies come from Renderer::Materials().
+#include <map>
+#include <memory>
+#include <string>
+
+#include "platform/core/Color.h"
+#include "platform/core/Ref.h"
+#include "platform/core/Vector2.h"
+#include "platform/render/Texture.h"
+
+namespace platform {
+
+enum class ShaderKind {
+    Lit,          // sun, shadows, point/spot lights, ambient, fog
+    Unlit,        // colour x texture, fog
+    Transparent,  // lit, alpha blended, drawn back to front after opaque
+    Emissive,     // lit plus emission that feeds the glow
+    Additive,     // unlit, added on top (particles, sparks)
+};
+
+// Named properties: "_Color", "_EmissionColor", "_MainTex" map onto the
+// fields below; any other name is kept in the maps.
+class Material : public Trackable {
+public:
+    explicit Material(ShaderKind kind = ShaderKind::Lit, std::string name = "Material");
+    Material(const Material&) = default;
+    Material& operator=(const Material&) = default;
+
+    static std::shared_ptr<Material> Create(ShaderKind kind, Color color = Color::white, std::string name = "Material");
+
+    std::string name;
+    ShaderKind shader;
+    Color color = Color::white;
+    std::shared_ptr<Texture> mainTexture;
+    Vector2 mainTextureScale{1, 1};
+    Vector2 mainTextureOffset{0, 0};
+    Color emissionColor = Color::black;  // HDR: channels may exceed 1
+    float smoothness = 0.3f;
+    // Lower draws first; 2000 opaque, 3000 transparent by default.
+    int renderQueue = -1;
+
+    int RenderQueue() const;
+    bool IsTransparent() const { return shader == ShaderKind::Transparent || shader == ShaderKind::Additive; }
+
+    void SetColor(const std::string& property, Color c);
+    Color GetColor(const std::string& property) const;
+    void SetFloat(const std::string& property, float v);
+    float GetFloat(const std::string& property) const;
+    void SetTexture(const std::string& property, std::shared_ptr<Texture> t);
+    std::shared_ptr<Texture> GetTexture(const std::string& property) const;
+    bool HasProperty(const std::string& property) const;
+
+private:
+    std::map<std::string, Color> colors_;
+    std::map<std::string, float> floats_;
+};
+
+// Per-renderer overrides that leave the shared material alone.
+class MaterialPropertyBlock {
+public:
+    void SetColor(const std::string& property, Color c) { colors_[property] = c; }
+    void SetFloat(const std::string& property, float v) { floats_[property] = v; }
+    bool TryGetColor(const std::string& property, Color& out) const;
+    bool TryGetFloat(const std::string& property, float& out) const;
+    Color GetColor(const std::string& property) const;
+    float GetFloat(const std::string& property) const;
+    bool IsEmpty() const { return colors_.empty() && floats_.empty(); }
+    void Clear() { colors_.clear(); floats_.clear(); }
+
+private:
+    std::map<std::string, Color> colors_;
+    std::map<std::string, float> floats_;
+};
+
+}  // namespace platform
