@@ -76,7 +76,8 @@ void World::Tick(float realDelta) {
     t.delta = clamped * t.timeScale;
     t.time += t.delta;
 
-    for (auto& s : systems_) s->OnFrameBegin();
+    // By index: a system may be added from inside another's hook (one made on first use).
+    for (std::size_t i = 0; i < systems_.size(); ++i) systems_[i]->OnFrameBegin();
     ProcessSceneOperations();
 
     for (auto it = timedDestroys_.begin(); it != timedDestroys_.end();) {
@@ -96,8 +97,8 @@ void World::Tick(float realDelta) {
             t.fixedStepCount += 1;
             RunPendingStarts();
             ForEachUpdatable([](Behaviour& b) { Guarded("FixedUpdate", b, [&] { b.FixedUpdate(); }); });
-            for (auto& s : systems_) s->OnSimulate(t.fixedDelta);
-            for (auto& s : systems_) s->OnAfterSimulate();
+            for (std::size_t i = 0; i < systems_.size(); ++i) systems_[i]->OnSimulate(t.fixedDelta);
+            for (std::size_t i = 0; i < systems_.size(); ++i) systems_[i]->OnAfterSimulate();
             routines_.ResumeFixedStep();
             t.inFixedStep = false;
         }
@@ -107,10 +108,10 @@ void World::Tick(float realDelta) {
     ForEachUpdatable([](Behaviour& b) { Guarded("Update", b, [&] { b.Update(); }); });
     routines_.ResumeFrame();
     ForEachUpdatable([](Behaviour& b) { Guarded("LateUpdate", b, [&] { b.LateUpdate(); }); });
-    for (auto& s : systems_) s->OnRender();
+    for (std::size_t i = 0; i < systems_.size(); ++i) systems_[i]->OnRender();
     routines_.ResumeEndOfFrame();
     FlushDestroyQueue();
-    for (auto& s : systems_) s->OnFrameEnd();
+    for (std::size_t i = 0; i < systems_.size(); ++i) systems_[i]->OnFrameEnd();
 }
 
 template <typename Fn>
