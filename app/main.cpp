@@ -1,11 +1,14 @@
 // The crumple executable: plays the game in a window, or headless.
 #include "BootScene.h"
+#include "Services.h"
 #include "platform/app/Application.h"
 #include "platform/app/StartupHooks.h"
 #include "platform/scene/World.h"
 
 int main(int argc, char** argv) {
     platform::GameSetup setup;
+    setup.beforeStart = crumple::StartServices;
+    setup.onQuit = crumple::StopServices;
     setup.registerScenes = [](platform::World& world) { crumple::RegisterBootScene(world); };
     return platform::Application::Run(argc, argv, setup);
 }

@@ -43,6 +43,10 @@ void SimAnalytics::Activate(const AnalyticsSdkConfig& config) {
     Log::InfoFormat("[SimAnalytics] activated (api key {0}, first activation as update: {1})",
                     config.apiKey.empty() ? "missing" : "present", config.firstActivationAsUpdate);
     if (config.apiKey.empty()) Log::Warning("[SimAnalytics] activated without an api key");
+    if (!logFile_.empty()) {
+        // The log exists from activation on, so a run without events still shows the SDK was up.
+        std::ofstream touch(logFile_, std::ios::app | std::ios::binary);
+    }
     if (!beforeActivation_.empty()) {
         Log::WarningFormat("[SimAnalytics] {0} events reported before activation are sent now",
                            beforeActivation_.size());

@@ -1,0 +1,32 @@
+#include "Services.h"
+
+#include "kit/Startup.h"
+#include "platform/app/Application.h"
+#include "platform/app/StartupHooks.h"
+
+namespace crumple {
+
+namespace {
+platform::StartupPhase ToAppPhase(RuvuveroderadUra::StartupPhase p) {
+    using K = RuvuveroderadUra::StartupPhase;
+    switch (p) {
+        case K::BeforeSplash: return platform::StartupPhase::BeforeSplashScreen;
+        case K::BeforeFirstScene: return platform::StartupPhase::BeforeSceneLoad;
+        case K::AfterFirstScene: return platform::StartupPhase::AfterSceneLoad;
+    }
+    return platform::StartupPhase::AfterSceneLoad;
+}
+}  // namespace
+
+void StartServices(const platform::CommandLineOptions& options) {
+    RuvuveroderadUra::InitializeServices(
+        {platform::Application::DataPath(), platform::Application::ContentPath(), options.mobile});
+    RuvuveroderadUra::RegisterStartupHooks(
+        [](RuvuveroderadUra::StartupPhase phase, std::string name, std::function<void()> fn) {
+            platform::StartupHooks::Register(ToAppPhase(phase), std::move(name), std::move(fn));
+        });
+}
+
+void StopServices() { RuvuveroderadUra::ShutdownServices(); }
+
+}  // namespace crumple
