@@ -21,6 +21,13 @@ ParseResult ParseCommandLine(int argc, const char* const* argv) {
     app.add_option("--screenshot", o.screenshot, "Render one frame offscreen to this PNG file and quit");
     app.add_option("--log-level", o.logLevel, "Least level of log messages shown")
         ->check(CLI::IsMember({"info", "warning", "error"}));
+    app.add_option("--car-test", o.carTest, "Measure a car (or 'all') on the flat and the skid pad, headless");
+    app.add_option("--crash-test", o.crashTest, "Drive a car (or 'all') into a wall at 30, 60 and 90 km/h, headless");
+    app.add_flag("--json", o.json, "Print tool results as one JSON object per line");
+    app.add_flag("--autopilot", o.autopilot, "Let a computer driver drive the player's car");
+    app.add_option("--seconds", o.seconds, "Simulated seconds of an autopilot run")->check(CLI::PositiveNumber);
+    app.add_option("--report", o.report, "Write the JSON report of an autopilot run to this file");
+    app.add_option("--level", o.level, "Play a level, MODE-LEVEL (e.g. 1-3), or 'all'");
     try {
         app.parse(argc, argv);
     } catch (const CLI::CallForHelp& e) {

@@ -17,6 +17,14 @@ struct CommandLineOptions {
     float frameTime = 0.0f;            // 0: real time in a window, 1/60 s headless
     std::string screenshot;
     std::string logLevel = "info";
+    // Headless tools and runs of the game's own.
+    std::string carTest;               // --car-test CAR|all
+    std::string crashTest;             // --crash-test CAR|all
+    bool json = false;                 // machine-readable output of the tools
+    bool autopilot = false;            // a computer driver drives the player's car
+    float seconds = 0.0f;              // simulated seconds of an autopilot run
+    std::string report;                // JSON report file of an autopilot run
+    std::string level;                 // MODE-LEVEL or "all"
 };
 
 struct ParseResult {
