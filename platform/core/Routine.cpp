@@ -52,9 +52,7 @@ bool Routine::Awaiter::await_suspend(Routine::Handle parent) {
     return true;
 }
 
-void NextFrame::await_suspend(Routine::Handle h) const { SetWait(h, WaitKind::NextFrame); }
-void WaitForFixedUpdate::await_suspend(Routine::Handle h) const { SetWait(h, WaitKind::FixedStep); }
-void WaitForEndOfFrame::await_suspend(Routine::Handle h) const { SetWait(h, WaitKind::EndOfFrame); }
+void SuspendFor(Routine::Handle h, WaitKind kind) { SetWait(h, kind); }
 void WaitForSeconds::await_suspend(Routine::Handle h) const {
     SetWait(h, WaitKind::Seconds, Time::GameTime() + static_cast<double>(seconds));
 }

@@ -96,21 +96,16 @@ struct RoutineState {
 };
 
 // Awaitables. Each records what it waits for; the scheduler files the routine.
-struct NextFrame {
+void SuspendFor(Routine::Handle h, WaitKind kind);
+template <WaitKind Kind>
+struct PhaseWait {
     bool await_ready() const noexcept { return false; }
-    void await_suspend(Routine::Handle h) const;
+    void await_suspend(Routine::Handle h) const { SuspendFor(h, Kind); }
     void await_resume() const noexcept {}
 };
-struct WaitForFixedUpdate {
-    bool await_ready() const noexcept { return false; }
-    void await_suspend(Routine::Handle h) const;
-    void await_resume() const noexcept {}
-};
-struct WaitForEndOfFrame {
-    bool await_ready() const noexcept { return false; }
-    void await_suspend(Routine::Handle h) const;
-    void await_resume() const noexcept {}
-};
+using NextFrame = PhaseWait<WaitKind::NextFrame>;
+using WaitForFixedUpdate = PhaseWait<WaitKind::FixedStep>;
+using WaitForEndOfFrame = PhaseWait<WaitKind::EndOfFrame>;
 struct WaitForSeconds {
     explicit WaitForSeconds(float s) : seconds(s) {}
     float seconds;

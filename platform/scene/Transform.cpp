@@ -42,32 +42,24 @@ void Transform::Invalidate() {
     }
 }
 
-void Transform::SetLocalPosition(Vector3 p) {
-    if (!p.IsFinite()) {
-        Log::Error(Format("'{0}': a non-finite position was refused", Name()));
-        return;
+// NaN or infinity would poison every descendant and the physics: refuse it.
+template <typename T>
+bool Transform::Accept(T& field, const T& value, const char* what) {
+    if (!value.IsFinite()) {
+        Log::Error(Format("'{0}': a non-finite {1} was refused", Name(), what));
+        return false;
     }
-    localPosition_ = p;
+    field = value;
     Invalidate();
+    return true;
 }
 
+void Transform::SetLocalPosition(Vector3 p) { Accept(localPosition_, p, "position"); }
 void Transform::SetLocalRotation(Quaternion q) {
-    if (!q.IsFinite()) {
-        Log::Error(Format("'{0}': a non-finite rotation was refused", Name()));
-        return;
-    }
-    localRotation_ = q.Normalized();
-    Invalidate();
+    if (q.IsFinite()) q = q.Normalized();
+    Accept(localRotation_, q, "rotation");
 }
-
-void Transform::SetLocalScale(Vector3 s) {
-    if (!s.IsFinite()) {
-        Log::Error(Format("'{0}': a non-finite scale was refused", Name()));
-        return;
-    }
-    localScale_ = s;
-    Invalidate();
-}
+void Transform::SetLocalScale(Vector3 s) { Accept(localScale_, s, "scale"); }
 
 void Transform::SetPosition(Vector3 p) {
     SetLocalPosition(parent_ ? parent_->InverseTransformPoint(p) : p);

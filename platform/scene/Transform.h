@@ -89,6 +89,8 @@ private:
     void Refresh() const;
     void Invalidate();
     void RemoveChild(Transform* child);
+    template <typename T>
+    bool Accept(T& field, const T& value, const char* what);
 
     Vector3 localPosition_;
     Quaternion localRotation_;
