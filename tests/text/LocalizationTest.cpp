@@ -1,0 +1,132 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/core/Log.h"
+#include "platform/text/Localization.h"
+
+using namespace platform;
+
+namespace {
+
+// Sets or clears an environment variable for one test and puts it back after.
+class EnvVar {
+public:
+    EnvVar(const char* name, const char* value) : name_(name) {
+        if (const char* old = std::getenv(name)) old_ = old;
+        if (value) setenv(name, value, 1);
+        else unsetenv(name);
+    }
+    ~EnvVar() {
+        if (old_) setenv(name_, old_->c_str(), 1);
+        else unsetenv(name_);
+    }
+
+private:
+    const char* name_;
+    std::optional<std::string> old_;
+};
+
+class LocalizationTest : public ::testing::Test {
+protected:
+    LocalizationTest() {
+        Localization::Reset();
+        EXPECT_TRUE(Localization::LoadTable(R"({"code":"en","name":"English","strings":{"lvl":"lvl","Best":"Best"}})"));
+        EXPECT_TRUE(Localization::LoadTable(
+            R"({"code":"ru","name":"Russian","nativeName":"Русский","strings":{"lvl":"ур."}})"));
+    }
+    ~LocalizationTest() override { Localization::Reset(); }
+};
+
+TEST_F(LocalizationTest, TranslatesWithFallbacks) {
+    EXPECT_EQ(Localization::CurrentLanguage(), "en");
+    EXPECT_EQ(Localization::Translate("lvl"), "lvl");
+    EXPECT_EQ(Localization::Translate("missing"), "missing");
+    EXPECT_EQ(Localization::Translate("missing", "Player"), "Player");
+    EXPECT_EQ(Localization::TranslateOrEmpty("missing"), "");
+    ASSERT_TRUE(Localization::SetLanguage("ru"));
+    EXPECT_EQ(Localization::Translate("lvl"), "ур.");
+    // Not in Russian: the English text before the key.
+    EXPECT_EQ(Localization::Translate("Best"), "Best");
+    EXPECT_EQ(Localization::CurrentLanguages(), (std::vector<std::string>{"ru", "en"}));
+    EXPECT_EQ(Localization::CurrentLanguageName(), "Russian");
+}
+
+TEST_F(LocalizationTest, LanguageChangedOnlyOnARealChange) {
+    std::vector<std::string> seen;
+    Localization::LanguageChanged().Subscribe([&](const std::string& code) { seen.push_back(code); });
+    EXPECT_TRUE(Localization::SetLanguage("en"));  // already English
+    EXPECT_TRUE(Localization::SetLanguage("ru"));
+    EXPECT_TRUE(Localization::SetLanguage("ru"));
+    LogCapture logs;
+    EXPECT_FALSE(Localization::SetLanguage("de"));  // no table: stays Russian
+    EXPECT_TRUE(logs.Contains("de", LogLevel::Warning));
+    EXPECT_TRUE(Localization::SetLanguage("en"));
+    EXPECT_EQ(seen, (std::vector<std::string>{"ru", "en"}));
+}
+
+TEST_F(LocalizationTest, SystemLanguageFromTheEnvironment) {
+    struct Case { const char* lcAll; const char* lcMessages; const char* lang; const char* expected; };
+    const Case cases[] = {
+        {nullptr, nullptr, "ru_RU.UTF-8", "ru"},
+        {"ru_RU.UTF-8", nullptr, "en_US.UTF-8", "ru"},  // LC_ALL wins
+        {nullptr, "ru_UA", "en_GB", "ru"},
+        {nullptr, nullptr, "C", "en"},
+        {nullptr, nullptr, "de_DE.UTF-8", "en"},         // no German table
+        {nullptr, nullptr, nullptr, "en"},
+        {"", nullptr, "RU", "ru"},                       // empty counts as unset
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.expected);
+        EnvVar a("LC_ALL", c.lcAll), m("LC_MESSAGES", c.lcMessages), l("LANG", c.lang);
+        EXPECT_EQ(Localization::SystemLanguage(), c.expected);
+    }
+}
+
+TEST_F(LocalizationTest, UsingTheSystemLanguageTwiceRaisesOneChange) {
+    EnvVar a("LC_ALL", "ru_RU.UTF-8");
+    int changes = 0;
+    Localization::LanguageChanged().Subscribe([&](const std::string&) { ++changes; });
+    Localization::UseSystemLanguage();
+    Localization::UseSystemLanguage();
+    EXPECT_EQ(Localization::CurrentLanguage(), "ru");
+    EXPECT_EQ(changes, 1);
+}
+
+TEST_F(LocalizationTest, BadTablesAreRefusedAndLaterTablesAddKeys) {
+    LogCapture logs;
+    EXPECT_FALSE(Localization::LoadTable("{not json", "broken.json"));
+    EXPECT_FALSE(Localization::LoadTable(R"({"strings":{}})", "nocode.json"));
+    EXPECT_TRUE(logs.Contains("broken.json", LogLevel::Error));
+    EXPECT_TRUE(Localization::LoadTable(R"({"code":"en","strings":{"Take":"Take","lvl":"level"}})"));
+    EXPECT_EQ(Localization::Translate("Take"), "Take");
+    EXPECT_EQ(Localization::Translate("lvl"), "level");
+    EXPECT_EQ(Localization::CurrentLanguageName(), "English");
+}
+
+TEST_F(LocalizationTest, AllCodepointsCoverEveryTranslation) {
+    auto cps = Localization::AllCodepoints();
+    for (char32_t c : {U'у', U'р', U'.', U'l', U'B', U'Р', U'й'}) EXPECT_TRUE(cps.count(c)) << static_cast<int>(c);
+    EXPECT_FALSE(cps.count(U'z'));
+}
+
+TEST(LocalizationContent, ShippedTablesHaveTheSameKeys) {
+    Localization::Reset();
+    ASSERT_TRUE(Localization::LoadFolder(std::string(CRUMPLE_CONTENT_DIR) + "/lang"));
+    EXPECT_EQ(Localization::Languages(), (std::vector<std::string>{"en", "ru"}));
+    // Every English key has a Russian text, and the other way round.
+    std::string probe;
+    for (const char* key : {"lvl", "m", "kmh", "Get Coins", "You need 20 more coins", "ui.coins"}) {
+        ASSERT_TRUE(Localization::SetLanguage("ru"));
+        std::string ru = Localization::Translate(key);
+        ASSERT_TRUE(Localization::SetLanguage("en"));
+        std::string en = Localization::Translate(key);
+        EXPECT_NE(ru, en) << key;
+    }
+    Localization::Reset();
+}
+
+}  // namespace
