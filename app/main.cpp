@@ -1,5 +1,7 @@
 // The crumple executable: plays the game in a window, or headless.
 #include "BootScene.h"
+#include "EngineSetup.h"
+#include "ShowcaseScene.h"
 #include "Services.h"
 #include "platform/app/Application.h"
 #include "platform/app/StartupHooks.h"
@@ -9,6 +11,10 @@ int main(int argc, char** argv) {
     platform::GameSetup setup;
     setup.beforeStart = crumple::StartServices;
     setup.onQuit = crumple::StopServices;
-    setup.registerScenes = [](platform::World& world) { crumple::RegisterBootScene(world); };
+    setup.addSystems = crumple::AddEngineSystems;
+    setup.registerScenes = [](platform::World& world) {
+        crumple::RegisterBootScene(world);
+        crumple::RegisterShowcaseScene(world);
+    };
     return platform::Application::Run(argc, argv, setup);
 }

@@ -104,9 +104,16 @@ int Application::Run(int argc, const char* const* argv, const GameSetup& setup) 
     if (setup.beforeStart) setup.beforeStart(opt);
     StartupHooks::Run(StartupPhase::BeforeSplashScreen);
 
+    // A screenshot needs GL even with --headless: a hidden window renders it.
+    const bool screenshot = !opt.screenshot.empty();
+    if (screenshot && g_app.options.frames < 0) g_app.options.frames = kScreenshotFrames;
+    if (screenshot && g_app.options.frameTime <= 0.0f) g_app.options.frameTime = 1.0f / 60.0f;
     std::unique_ptr<Window> window;
-    if (!opt.headless && opt.screenshot.empty()) {
-        window = Window::Create(Window::Settings{});
+    if (!opt.headless || screenshot) {
+        Window::Settings ws;
+        ws.hidden = screenshot;
+        ws.vsync = !screenshot;
+        window = Window::Create(ws);
         if (!window) {
             Log::Error("No window could be opened; try --headless");
             return 1;
@@ -153,7 +160,7 @@ int Application::Run(int argc, const char* const* argv, const GameSetup& setup) 
             if (window) window->Clear(0.36f, 0.52f, 0.72f);
             world.Tick(dt);
             if (window) window->Present();
-            if (window) Pace(start);
+            if (window && !screenshot) Pace(start);
         }
         code = g_app.exitCode;
     }

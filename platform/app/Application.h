@@ -28,6 +28,9 @@ struct GameSetup {
 // The running application: options, folders, the quit request.
 class Application {
 public:
+    // Frames run before a --screenshot is taken (unless --frames says otherwise).
+    static constexpr int kScreenshotFrames = 45;
+
     // Parses the command line, builds the world and runs the main loop.
     // Exit codes: 0 success, 1 a failed run, 2 bad usage.
     static int Run(int argc, const char* const* argv, const GameSetup& setup);

@@ -19,6 +19,7 @@ public:
         int height = 720;
         bool resizable = true;
         bool vsync = true;
+        bool hidden = false;  // offscreen frames (screenshots, tests)
     };
 
     // Null (with a logged error) when no window or context can be made.

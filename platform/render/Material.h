@@ -18,6 +18,7 @@ enum class ShaderKind {
     Transparent,  // lit, alpha blended, drawn back to front after opaque
     Emissive,     // lit plus emission that feeds the glow
     Additive,     // unlit, added on top (particles, sparks)
+    UnlitTransparent,  // unlit, alpha blended (3D text, markers)
 };
 
 // Named properties: "_Color", "_EmissionColor", "_MainTex" map onto the
@@ -42,7 +43,9 @@ public:
     int renderQueue = -1;
 
     int RenderQueue() const;
-    bool IsTransparent() const { return shader == ShaderKind::Transparent || shader == ShaderKind::Additive; }
+    bool IsTransparent() const {
+        return shader == ShaderKind::Transparent || shader == ShaderKind::Additive || shader == ShaderKind::UnlitTransparent;
+    }
 
     void SetColor(const std::string& property, Color c);
     Color GetColor(const std::string& property) const;

@@ -1,0 +1,26 @@
+#include "EngineSetup.h"
+
+#include "platform/app/Application.h"
+#include "platform/app/CommandLine.h"
+#include "platform/app/Window.h"
+#include "platform/core/Log.h"
+#include "platform/render/RenderSystem.h"
+#include "platform/scene/World.h"
+
+namespace crumple {
+
+void AddEngineSystems(platform::World& world, const platform::CommandLineOptions& opt) {
+    using namespace platform;
+    Window* window = Application::MainWindow();
+    std::unique_ptr<RenderBackend> backend;
+    if (window) backend = RenderSystem::CreateGLBackend(window->Handle());
+    auto& render = world.AddSystem(std::make_unique<RenderSystem>(std::move(backend)));
+    if (!opt.screenshot.empty()) {
+        render.RequestScreenshotAfter(opt.screenshot, opt.frames > 0 ? opt.frames : Application::kScreenshotFrames);
+        render.screenshotDone.Subscribe([](bool ok) {
+            if (!ok) Application::Quit(1);
+        });
+    }
+}
+
+}  // namespace crumple

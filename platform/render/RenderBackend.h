@@ -1,0 +1,104 @@
+#pragma once
+// What the render system hands a backend: per camera, the culled and sorted
+// draws, the lights and the shadow set-up; then the 2D pass.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/core/Color.h"
+#include "platform/core/Matrix4x4.h"
+#include "platform/core/Rect.h"
+#include "platform/render/Camera.h"
+#include "platform/render/Draw2D.h"
+#include "platform/render/Light.h"
+#include "platform/render/Material.h"
+#include "platform/render/Mesh.h"
+
+namespace platform {
+
+class Renderer;
+
+struct DrawItem {
+    const Mesh* mesh = nullptr;
+    int submesh = 0;
+    const Material* material = nullptr;
+    const MaterialPropertyBlock* block = nullptr;  // null or empty: none
+    Matrix4x4 model = Matrix4x4::identity;
+    float viewDepth = 0.0f;  // distance along the camera's forward, for sorting
+    bool castShadows = true;
+    bool receiveShadows = true;
+    const Renderer* renderer = nullptr;
+};
+
+struct DrawList {
+    std::vector<DrawItem> items;
+};
+
+struct LightData {
+    LightType type = LightType::Point;
+    Vector3 position;
+    Vector3 direction{0, 0, 1};  // where the light shines
+    Color color;                 // colour x intensity, linear
+    float range = 10.0f;
+    float cosOuter = 0.0f, cosInner = 0.0f;  // spot cone
+};
+
+struct FogData {
+    bool enabled = false;
+    FogMode mode = FogMode::ExponentialSquared;
+    Color color;
+    float density = 0.0f, start = 0.0f, end = 0.0f;
+};
+
+struct CameraFrame {
+    Matrix4x4 view, projection, viewProjection;
+    Vector3 position, forward;
+    Rect pixelRect;  // in the frame's pixels
+    CameraClearFlags clearFlags = CameraClearFlags::Skybox;
+    Color background, sky, horizon;
+    bool orthographic = false;
+
+    std::vector<DrawItem> opaque;       // sorted by queue, shader, material, mesh
+    std::vector<DrawItem> transparent;  // back to front
+    std::vector<DrawItem> shadowCasters;
+
+    bool hasSun = false;
+    LightData sun;
+    bool sunShadows = false;
+    float shadowStrength = 1.0f;
+    Matrix4x4 sunViewProjection;  // world to shadow clip space
+    std::vector<LightData> lights;  // point and spot, most important first
+    Color ambient;
+    FogData fog;
+};
+
+struct RenderStats {
+    int drawCalls = 0;        // including shadow passes
+    int shadowDrawCalls = 0;
+    int triangles = 0;
+    int batchedItems = 0;     // items merged into another's draw call
+    int visibleRenderers = 0;
+    int culledRenderers = 0;
+    int cameras = 0;
+    int lights = 0;
+    void Reset() { *this = RenderStats{}; }
+};
+
+class RenderBackend {
+public:
+    static constexpr int kMaxLights = 32;
+
+    virtual ~RenderBackend() = default;
+    virtual const char* Name() const = 0;
+    // The frame's pixel size.
+    virtual void BeginFrame(int width, int height) = 0;
+    virtual void DrawCamera(const CameraFrame& frame, RenderStats& stats) = 0;
+    virtual void Draw2D(const std::vector<Draw2DBatch>& batches, Vector2 screen, RenderStats& stats) = 0;
+    virtual void EndFrame() = 0;
+    // The finished frame, RGBA8 rows bottom to top. False when there are no pixels.
+    virtual bool ReadPixels(std::vector<std::uint8_t>& rgba, int& width, int& height) = 0;
+    // Drawable size of the output, or false when the backend has none (null).
+    virtual bool OutputSize(int& width, int& height) const = 0;
+};
+
+}  // namespace platform

@@ -1,0 +1,259 @@
+#pragma once
+// GLSL sources. Each is compiled after a version line: "#version 330 core" on
+// the desktop, "#version 300 es" with precision lines on phones.
+namespace platform::glsl {
+
+inline constexpr const char* kDesktopHeader = "#version 330 core\n";
+inline constexpr const char* kMobileHeader =
+    "#version 300 es\nprecision highp float;\nprecision highp sampler2DShadow;\n";
+
+inline constexpr const char* kSceneVS = R"(
+layout(location = 0) in vec3 aPos;
+layout(location = 1) in vec3 aNormal;
+layout(location = 2) in vec2 aUV;
+layout(location = 3) in vec4 aColor;
+layout(location = 4) in vec4 aM0;
+layout(location = 5) in vec4 aM1;
+layout(location = 6) in vec4 aM2;
+layout(location = 7) in vec4 aM3;
+uniform mat4 uViewProj;
+uniform mat4 uShadowVP;
+uniform vec4 uUVST;
+out vec3 vWorld;
+out vec3 vNormal;
+out vec2 vUV;
+out vec4 vColor;
+out vec4 vShadow;
+void main() {
+    mat4 M = mat4(aM0, aM1, aM2, aM3);
+    vec4 w = M * vec4(aPos, 1.0);
+    vWorld = w.xyz;
+    vNormal = normalize(transpose(inverse(mat3(M))) * aNormal);
+    vUV = aUV * uUVST.xy + uUVST.zw;
+    vColor = aColor;
+    // Offset along the normal keeps lit faces from shadowing themselves.
+    vShadow = uShadowVP * vec4(w.xyz + vNormal * 0.04, 1.0);
+    gl_Position = uViewProj * w;
+}
+)";
+
+inline constexpr const char* kSceneFS = R"(
+in vec3 vWorld;
+in vec3 vNormal;
+in vec2 vUV;
+in vec4 vColor;
+in vec4 vShadow;
+uniform sampler2D uTex;
+uniform sampler2DShadow uShadow;
+uniform vec4 uColor;       // linear
+uniform vec3 uEmission;    // linear, HDR
+uniform int uMode;         // 0 lit, 1 unlit, 2 additive
+uniform float uSmooth;
+uniform vec3 uCamPos;
+uniform vec3 uAmbient;
+uniform int uHasSun;
+uniform vec3 uSunDir;      // towards the sun
+uniform vec3 uSunColor;
+uniform int uShadows;
+uniform float uShadowStrength;
+uniform float uShadowTexel;
+uniform int uLightCount;
+uniform vec4 uLightPos[32];    // xyz, range
+uniform vec4 uLightColor[32];  // rgb, cos outer (-2 for a point light)
+uniform vec4 uLightDir[32];    // xyz shine direction, cos inner
+uniform int uFogMode;          // 0 none, 1 linear, 2 exp, 3 exp2
+uniform vec4 uFogParams;       // density, start, end
+uniform vec3 uFogColor;
+out vec4 fragColor;
+
+float SunShadow(float ndl) {
+    if (uShadows == 0) return 1.0;
+    vec3 p = vShadow.xyz / vShadow.w * 0.5 + 0.5;
+    if (p.z >= 1.0 || p.x <= 0.0 || p.y <= 0.0 || p.x >= 1.0 || p.y >= 1.0) return 1.0;
+    float bias = 0.0004 + 0.0012 * (1.0 - ndl);
+    float s = 0.0;
+    for (int y = -1; y <= 1; ++y)
+        for (int x = -1; x <= 1; ++x)
+            s += texture(uShadow, vec3(p.xy + vec2(float(x), float(y)) * uShadowTexel, p.z - bias));
+    return mix(1.0, s / 9.0, uShadowStrength);
+}
+
+vec3 Light(vec3 n, vec3 v, vec3 l, vec3 c, float gloss) {
+    float ndl = max(dot(n, l), 0.0);
+    vec3 h = normalize(l + v);
+    float power = exp2(1.0 + gloss * 10.0);
+    float spec = pow(max(dot(n, h), 0.0), power) * gloss * (power + 8.0) / 48.0;
+    return c * (ndl + spec * ndl);
+}
+
+void main() {
+    vec4 tex = texture(uTex, vUV);
+    vec4 base = vec4(pow(tex.rgb, vec3(2.2)), tex.a) * uColor * vec4(pow(vColor.rgb, vec3(2.2)), vColor.a);
+    vec3 color;
+    if (uMode == 0) {
+        vec3 n = normalize(vNormal);
+        if (!gl_FrontFacing) n = -n;
+        vec3 v = normalize(uCamPos - vWorld);
+        // Sky from above, a little bounce from below.
+        vec3 lit = uAmbient * (0.75 + 0.25 * n.y);
+        if (uHasSun != 0) {
+            float ndl = max(dot(n, uSunDir), 0.0);
+            lit += Light(n, v, uSunDir, uSunColor, uSmooth) * SunShadow(ndl);
+        }
+        for (int i = 0; i < uLightCount; ++i) {
+            vec3 d = uLightPos[i].xyz - vWorld;
+            float dist = length(d);
+            float r = uLightPos[i].w;
+            if (dist >= r) continue;
+            vec3 l = d / max(dist, 1e-4);
+            float q = dist / r;
+            float att = clamp(1.0 - q * q, 0.0, 1.0);
+            att = att * att / (1.0 + 25.0 * q * q);
+            if (uLightColor[i].w > -1.5) {
+                float cd = dot(-l, uLightDir[i].xyz);
+                att *= smoothstep(uLightColor[i].w, uLightDir[i].w, cd);
+            }
+            lit += Light(n, v, l, uLightColor[i].rgb * att, uSmooth);
+        }
+        color = base.rgb * lit + uEmission;
+    } else {
+        color = base.rgb + uEmission;
+    }
+    if (uFogMode != 0) {
+        float dist = length(vWorld - uCamPos);
+        float f;
+        if (uFogMode == 1) f = clamp((uFogParams.z - dist) / max(uFogParams.z - uFogParams.y, 1e-4), 0.0, 1.0);
+        else if (uFogMode == 2) f = exp(-uFogParams.x * dist);
+        else f = exp(-(uFogParams.x * dist) * (uFogParams.x * dist));
+        color = mix(uMode == 2 ? vec3(0.0) : uFogColor, color, f);
+    }
+    if (uMode == 2) fragColor = vec4(color * base.a, 1.0);
+    else fragColor = vec4(color, base.a);
+}
+)";
+
+inline constexpr const char* kDepthVS = R"(
+layout(location = 0) in vec3 aPos;
+layout(location = 4) in vec4 aM0;
+layout(location = 5) in vec4 aM1;
+layout(location = 6) in vec4 aM2;
+layout(location = 7) in vec4 aM3;
+uniform mat4 uViewProj;
+void main() { gl_Position = uViewProj * (mat4(aM0, aM1, aM2, aM3) * vec4(aPos, 1.0)); }
+)";
+
+inline constexpr const char* kDepthFS = R"(
+out vec4 fragColor;
+void main() { fragColor = vec4(1.0); }
+)";
+
+// A triangle that covers the viewport, from gl_VertexID.
+inline constexpr const char* kFullscreenVS = R"(
+out vec2 vUV;
+void main() {
+    vec2 p = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2));
+    vUV = p;
+    gl_Position = vec4(p * 2.0 - 1.0, 1.0, 1.0);
+}
+)";
+
+inline constexpr const char* kSkyFS = R"(
+in vec2 vUV;
+uniform mat4 uInvViewProj;
+uniform vec3 uCamPos;
+uniform vec3 uSky;
+uniform vec3 uHorizon;
+uniform vec3 uSunDir;
+uniform vec3 uSunColor;
+uniform vec4 uViewport;  // x, y, w, h of the camera in the frame
+uniform vec2 uFrame;
+out vec4 fragColor;
+void main() {
+    vec2 ndc = ((gl_FragCoord.xy - uViewport.xy) / uViewport.zw) * 2.0 - 1.0;
+    vec4 p = uInvViewProj * vec4(ndc, 1.0, 1.0);
+    vec3 dir = normalize(p.xyz / p.w - uCamPos);
+    float up = clamp(dir.y, -1.0, 1.0);
+    vec3 c = up >= 0.0 ? mix(uHorizon, uSky, pow(up, 0.45)) : mix(uHorizon, uHorizon * 0.55, pow(-up, 0.6));
+    float s = max(dot(dir, uSunDir), 0.0);
+    c += uSunColor * (pow(s, 900.0) * 6.0 + pow(s, 12.0) * 0.18);
+    fragColor = vec4(c, 1.0);
+}
+)";
+
+inline constexpr const char* kBrightFS = R"(
+in vec2 vUV;
+uniform sampler2D uSrc;
+uniform vec2 uTexel;
+uniform float uThreshold;
+out vec4 fragColor;
+void main() {
+    vec3 c = vec3(0.0);
+    for (int y = 0; y < 2; ++y)
+        for (int x = 0; x < 2; ++x)
+            c += texture(uSrc, vUV + (vec2(float(x), float(y)) - 0.5) * uTexel * 2.0).rgb;
+    c *= 0.25;
+    float b = max(max(c.r, c.g), c.b);
+    float soft = clamp(b - uThreshold + 0.5, 0.0, 1.0);
+    soft = soft * soft * 0.5;
+    float k = max(soft, b - uThreshold) / max(b, 1e-4);
+    fragColor = vec4(min(c * k, vec3(64.0)), 1.0);
+}
+)";
+
+inline constexpr const char* kBlurFS = R"(
+in vec2 vUV;
+uniform sampler2D uSrc;
+uniform vec2 uStep;
+out vec4 fragColor;
+void main() {
+    const float w0 = 0.227027, w1 = 0.1945946, w2 = 0.1216216, w3 = 0.054054, w4 = 0.016216;
+    vec3 c = texture(uSrc, vUV).rgb * w0;
+    c += (texture(uSrc, vUV + uStep).rgb + texture(uSrc, vUV - uStep).rgb) * w1;
+    c += (texture(uSrc, vUV + uStep * 2.0).rgb + texture(uSrc, vUV - uStep * 2.0).rgb) * w2;
+    c += (texture(uSrc, vUV + uStep * 3.0).rgb + texture(uSrc, vUV - uStep * 3.0).rgb) * w3;
+    c += (texture(uSrc, vUV + uStep * 4.0).rgb + texture(uSrc, vUV - uStep * 4.0).rgb) * w4;
+    fragColor = vec4(c, 1.0);
+}
+)";
+
+inline constexpr const char* kCompositeFS = R"(
+in vec2 vUV;
+uniform sampler2D uScene;
+uniform sampler2D uBloom;
+uniform float uBloomIntensity;
+out vec4 fragColor;
+vec3 Tonemap(vec3 x) {
+    // A filmic curve: linear-ish through the mid tones, rolls off highlights.
+    const float a = 2.51, b = 0.03, c = 2.43, d = 0.59, e = 0.14;
+    return clamp((x * (a * x + b)) / (x * (c * x + d) + e), 0.0, 1.0);
+}
+void main() {
+    vec3 hdr = texture(uScene, vUV).rgb + texture(uBloom, vUV).rgb * uBloomIntensity;
+    vec3 ldr = Tonemap(hdr * 0.8);
+    fragColor = vec4(pow(ldr, vec3(1.0 / 2.2)), 1.0);
+}
+)";
+
+inline constexpr const char* k2DVS = R"(
+layout(location = 0) in vec2 aPos;
+layout(location = 1) in vec2 aUV;
+layout(location = 2) in vec4 aColor;
+uniform vec2 uScreen;
+out vec2 vUV;
+out vec4 vColor;
+void main() {
+    vUV = aUV;
+    vColor = aColor;
+    gl_Position = vec4(aPos / uScreen * 2.0 - 1.0, 0.0, 1.0);
+}
+)";
+
+inline constexpr const char* k2DFS = R"(
+in vec2 vUV;
+in vec4 vColor;
+uniform sampler2D uTex;
+out vec4 fragColor;
+void main() { fragColor = texture(uTex, vUV) * vColor; }
+)";
+
+}  // namespace platform::glsl
