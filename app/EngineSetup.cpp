@@ -4,6 +4,8 @@
 #include "platform/app/CommandLine.h"
 #include "platform/app/Window.h"
 #include "platform/core/Log.h"
+#include "platform/input/InputSystem.h"
+#include "platform/input/sdl/SdlInputSource.h"
 #include "platform/render/RenderSystem.h"
 #include "platform/scene/World.h"
 
@@ -12,6 +14,19 @@ namespace crumple {
 void AddEngineSystems(platform::World& world, const platform::CommandLineOptions& opt) {
     using namespace platform;
     Window* window = Application::MainWindow();
+
+    // Input first: it polls at the start of the frame.
+    auto& input = world.AddSystem(std::make_unique<InputSystem>());
+    input.LoadBindings((Application::ContentPath() / "input.json").string());
+    input.mouseAsTouch = opt.mobile;
+    if (window) {
+        auto sdl = std::make_shared<SdlInputSource>(input, window->Handle());
+        window->sdlEvent.Subscribe([sdl](const SDL_Event& e) {
+            sdl->Handle(e);
+            sdl->ApplyCursor();
+        });
+    }
+
     std::unique_ptr<RenderBackend> backend;
     if (window) backend = RenderSystem::CreateGLBackend(window->Handle());
     auto& render = world.AddSystem(std::make_unique<RenderSystem>(std::move(backend)));

@@ -1,0 +1,136 @@
+#pragma once
+// The input state behind Input: sources (SDL, scripted) queue raw events;
+// at the start of each frame they are applied and the axes updated.
+#include <array>
+#include <cstdint>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "platform/input/Input.h"
+#include "platform/scene/EngineSystem.h"
+
+namespace platform {
+
+struct InputEvent {
+    enum class Type {
+        KeyDown, KeyUp,
+        MouseMove,      // position = absolute pixels (bottom-left origin); delta = motion
+        MouseButton,    // index, down
+        MouseWheel,     // delta
+        TouchDown, TouchMove, TouchUp, TouchCancel,  // index = finger id, position
+        ControllerAxis,  // index = axis (0 left x, 1 left y, 2 right x, 3 right y, 4/5 triggers), value -1..1
+        Acceleration,    // vector
+    };
+    Type type = Type::KeyDown;
+    KeyCode key = KeyCode::None;
+    int index = 0;
+    bool down = false;
+    float value = 0.0f;
+    Vector2 position, delta;
+    Vector3 vector;
+};
+
+struct AxisBinding {
+    enum class Source { Keys, MouseX, MouseY, MouseWheel, Controller };
+    std::string name;
+    Source source = Source::Keys;
+    KeyCode positive = KeyCode::None, negative = KeyCode::None;
+    KeyCode altPositive = KeyCode::None, altNegative = KeyCode::None;
+    int controllerAxis = 0;
+    float gravity = 3.0f;      // units per second back to 0 with no key held
+    float sensitivity = 3.0f;  // units per second towards the target (keys); scale (analogue)
+    float dead = 0.001f;       // analogue values below this read 0
+    bool snap = false;         // an opposite key jumps through 0 at once
+    bool invert = false;
+};
+
+struct ButtonBinding {
+    std::string name;
+    std::vector<KeyCode> keys;
+};
+
+class InputSystem final : public EngineSystem {
+public:
+    InputSystem();
+    ~InputSystem() override;
+
+    // Axes and buttons from a JSON file; false with an error naming the file and field.
+    bool LoadBindings(const std::string& path);
+    bool LoadBindingsFromString(const std::string& json, const std::string& what = "input bindings");
+    void SetBindings(std::vector<AxisBinding> axes, std::vector<ButtonBinding> buttons);
+    const std::vector<AxisBinding>& Axes() const { return axes_; }
+
+    // Sources call this; events take effect at the next frame start.
+    void Queue(const InputEvent& e) { queue_.push_back(e); }
+    // The frame start: applies queued events, updates axes by dt seconds.
+    void BeginFrame(float dt);
+    void OnFrameBegin() override;
+
+    // The mouse acts as one touch (finger 0), for --mobile.
+    bool mouseAsTouch = false;
+    // Keys tilt the emulated accelerometer while no sensor reports.
+    KeyCode tiltLeftKey = KeyCode::LeftBracket, tiltRightKey = KeyCode::RightBracket;
+    bool sensorAvailable = false;
+
+    static InputSystem* Current();
+
+    // State read by Input.
+    bool Key(KeyCode k) const { return held_[Index(k)]; }
+    bool KeyDown(KeyCode k) const { return down_[Index(k)]; }
+    bool KeyUp(KeyCode k) const { return up_[Index(k)]; }
+    bool AnyHeld() const;
+    bool AnyDown() const;
+    bool FindAxis(std::string_view name, float& smoothed, float& raw) const;
+    int ButtonState(std::string_view name, bool& held, bool& down, bool& up) const;  // -1 unknown
+    Vector2 mousePosition, mouseDelta, wheelDelta;
+    bool mouseSeen = false;
+    std::vector<Touch> touches;
+    Vector3 acceleration{0, 0, -1};
+
+private:
+    static std::size_t Index(KeyCode k) {
+        auto i = static_cast<std::size_t>(k);
+        return i < static_cast<std::size_t>(KeyCode::Count) ? i : 0;
+    }
+    void Apply(const InputEvent& e);
+    void Press(KeyCode k);
+    void Release(KeyCode k);
+    void TouchEvent(int id, TouchPhase phase, Vector2 pos);
+
+    static constexpr std::size_t kKeys = static_cast<std::size_t>(KeyCode::Count);
+    std::array<bool, kKeys> held_{}, down_{}, up_{};
+    std::vector<InputEvent> queue_;
+    std::vector<AxisBinding> axes_;
+    std::vector<float> axisValue_, axisRaw_;
+    std::vector<ButtonBinding> buttons_;
+    std::array<float, 6> controller_{};
+    std::set<int> touchesMovedThisFrame_;
+    float tilt_ = 0.0f;
+    bool sensorSeen_ = false;
+};
+
+// Drives input from code: tests, the headless autopilot, demos.
+class ScriptedInput {
+public:
+    explicit ScriptedInput(InputSystem& system) : system_(system) {}
+    void Press(KeyCode k);
+    void Release(KeyCode k);
+    // Down and up before the next frame: reads as down (and up) for that one frame.
+    void Tap(KeyCode k);
+    void MoveMouse(Vector2 position);
+    void MouseButton(int button, bool down);
+    void Scroll(Vector2 delta);
+    void TouchDown(int finger, Vector2 position);
+    void TouchMove(int finger, Vector2 position);
+    void TouchUp(int finger, Vector2 position);
+    void ControllerAxis(int axis, float value);
+    void SetAcceleration(Vector3 g);
+
+private:
+    InputSystem& system_;
+    Vector2 mouse_;
+};
+
+}  // namespace platform

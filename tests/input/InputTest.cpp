@@ -1,0 +1,169 @@
+#include <gtest/gtest.h>
+
+#include "platform/core/Log.h"
+#include "platform/input/Input.h"
+#include "platform/input/InputSystem.h"
+
+using namespace platform;
+
+namespace {
+struct InputFixture : ::testing::Test {
+    InputSystem system;
+    ScriptedInput script{system};
+};
+}  // namespace
+
+TEST_F(InputFixture, KeyPressReadsAsDownForExactlyOneFrame) {
+    script.Press(KeyCode::Space);
+    system.BeginFrame(1 / 60.0f);
+    EXPECT_TRUE(Input::GetKeyDown(KeyCode::Space));
+    EXPECT_TRUE(Input::GetKey(KeyCode::Space));
+    system.BeginFrame(1 / 60.0f);
+    EXPECT_FALSE(Input::GetKeyDown(KeyCode::Space));
+    EXPECT_TRUE(Input::GetKey(KeyCode::Space));
+    script.Release(KeyCode::Space);
+    system.BeginFrame(1 / 60.0f);
+    EXPECT_TRUE(Input::GetKeyUp(KeyCode::Space));
+    EXPECT_FALSE(Input::GetKey(KeyCode::Space));
+    system.BeginFrame(1 / 60.0f);
+    EXPECT_FALSE(Input::GetKeyUp(KeyCode::Space));
+}
+
+TEST_F(InputFixture, TapBetweenFramesIsNotLost) {
+    script.Tap(KeyCode::E);
+    system.BeginFrame(1 / 60.0f);
+    EXPECT_TRUE(Input::GetKeyDown(KeyCode::E));
+    EXPECT_TRUE(Input::GetKeyUp(KeyCode::E));
+    EXPECT_FALSE(Input::GetKey(KeyCode::E));
+    system.BeginFrame(1 / 60.0f);
+    EXPECT_FALSE(Input::GetKeyDown(KeyCode::E));
+}
+
+struct AxisCase {
+    const char* what;
+    float sensitivity, gravity;
+    bool snap;
+    std::vector<int> keys;  // per frame: +1 positive held, -1 negative held, 0 none
+    float expected;
+};
+
+TEST_F(InputFixture, KeyAxisFollowsSensitivityGravityAndSnap) {
+    const float dt = 0.1f;
+    const AxisCase cases[] = {
+        {"rises at sensitivity per second", 3, 3, false, {1}, 0.3f},
+        {"saturates at 1", 3, 3, false, {1, 1, 1, 1, 1}, 1.0f},
+        {"falls at gravity with no key", 3, 2, false, {1, 1, 1, 1, 0}, 0.8f},
+        {"returns to 0 and stays", 3, 5, false, {1, 0, 0, 0}, 0.0f},
+        {"without snap reverses gradually", 3, 3, false, {1, 1, 1, 1, -1}, 0.7f},
+        {"with snap jumps through 0", 3, 3, true, {1, 1, 1, 1, -1}, -0.3f},
+        {"zero sensitivity never moves", 0, 3, false, {1, 1}, 0.0f},
+    };
+    for (const AxisCase& c : cases) {
+        AxisBinding b;
+        b.name = "Test";
+        b.positive = KeyCode::RightArrow;
+        b.negative = KeyCode::LeftArrow;
+        b.sensitivity = c.sensitivity;
+        b.gravity = c.gravity;
+        b.snap = c.snap;
+        system.SetBindings({b}, {});
+        script.Release(KeyCode::RightArrow);
+        script.Release(KeyCode::LeftArrow);
+        for (int k : c.keys) {
+            if (k > 0) script.Press(KeyCode::RightArrow), script.Release(KeyCode::LeftArrow);
+            if (k < 0) script.Press(KeyCode::LeftArrow), script.Release(KeyCode::RightArrow);
+            if (k == 0) script.Release(KeyCode::LeftArrow), script.Release(KeyCode::RightArrow);
+            system.BeginFrame(dt);
+        }
+        EXPECT_NEAR(Input::GetAxis("Test"), c.expected, 1e-4f) << c.what;
+        EXPECT_FLOAT_EQ(Input::GetAxisRaw("Test"), static_cast<float>(c.keys.back())) << c.what;
+    }
+}
+
+TEST_F(InputFixture, ControllerDeadZoneRescalesToFullRange) {
+    AxisBinding b;
+    b.name = "Steer";
+    b.source = AxisBinding::Source::Controller;
+    b.controllerAxis = 0;
+    b.dead = 0.2f;
+    b.sensitivity = 1;
+    system.SetBindings({b}, {});
+    const std::pair<float, float> table[] = {{0.1f, 0.0f}, {0.2f, 0.0f}, {0.6f, 0.5f}, {1.0f, 1.0f}, {-0.6f, -0.5f}};
+    for (auto [in, out] : table) {
+        script.ControllerAxis(0, in);
+        system.BeginFrame(0.016f);
+        EXPECT_NEAR(Input::GetAxis("Steer"), out, 1e-5f) << "stick at " << in;
+    }
+}
+
+TEST_F(InputFixture, BindingsFromContentLoadAndDriveButtons) {
+    ASSERT_TRUE(system.LoadBindings(std::string(CRUMPLE_CONTENT_DIR) + "/input.json"));
+    EXPECT_TRUE(Input::HasAxis("Horizontal"));
+    EXPECT_TRUE(Input::HasAxis("Steer"));
+    script.Press(KeyCode::Space);
+    system.BeginFrame(0.016f);
+    EXPECT_TRUE(Input::GetButtonDown("HandBrake"));
+    EXPECT_TRUE(Input::GetButton("Jump"));
+    script.Press(KeyCode::D);
+    system.BeginFrame(0.1f);
+    EXPECT_GT(Input::GetAxis("Horizontal"), 0.0f);
+}
+
+TEST_F(InputFixture, MalformedBindingsNameTheField) {
+    LogCapture capture;
+    EXPECT_FALSE(system.LoadBindingsFromString(R"({"axes": [{"name": "X", "positive": "nokey"}]})", "bad.json"));
+    EXPECT_FALSE(system.LoadBindingsFromString(R"({"axes": [{"name": "X", "gravity": "fast"}]})", "bad.json"));
+    EXPECT_FALSE(system.LoadBindingsFromString("{not json", "bad.json"));
+    EXPECT_EQ(capture.Count(LogLevel::Error), 3);
+    EXPECT_TRUE(capture.Contains("bad.json"));
+}
+
+TEST_F(InputFixture, UnknownAxisReadsZeroWithAnError) {
+    LogCapture capture;
+    EXPECT_EQ(Input::GetAxis("NoSuchAxis"), 0.0f);
+    EXPECT_FALSE(Input::GetButton("NoSuchAxis"));
+    EXPECT_EQ(capture.Count(LogLevel::Error), 1);  // reported once per name
+}
+
+TEST_F(InputFixture, MouseActsAsOneTouchOnMobile) {
+    system.mouseAsTouch = true;
+    script.MoveMouse({100, 200});
+    script.MouseButton(0, true);
+    system.BeginFrame(0.016f);
+    ASSERT_EQ(Input::TouchCount(), 1);
+    EXPECT_EQ(Input::GetTouch(0).phase, TouchPhase::Began);
+    EXPECT_EQ(Input::GetTouch(0).position, (Vector2{100, 200}));
+    system.BeginFrame(0.016f);
+    EXPECT_EQ(Input::GetTouch(0).phase, TouchPhase::Stationary);
+    script.MoveMouse({110, 190});
+    system.BeginFrame(0.016f);
+    EXPECT_EQ(Input::GetTouch(0).phase, TouchPhase::Moved);
+    EXPECT_EQ(Input::GetTouch(0).deltaPosition, (Vector2{10, -10}));
+    script.MouseButton(0, false);
+    system.BeginFrame(0.016f);
+    EXPECT_EQ(Input::GetTouch(0).phase, TouchPhase::Ended);
+    system.BeginFrame(0.016f);
+    EXPECT_EQ(Input::TouchCount(), 0);
+}
+
+TEST_F(InputFixture, TiltKeysEmulateTheAccelerometer) {
+    EXPECT_NEAR(Input::Acceleration().z, -1.0f, 1e-6f);
+    script.Press(KeyCode::RightBracket);
+    for (int i = 0; i < 60; ++i) system.BeginFrame(1 / 60.0f);
+    EXPECT_NEAR(Input::Acceleration().x, 0.5f, 1e-4f);
+    script.SetAcceleration({0.1f, 0.2f, -0.9f});
+    system.BeginFrame(1 / 60.0f);
+    EXPECT_NEAR(Input::Acceleration().y, 0.2f, 1e-6f);  // a real sensor wins
+}
+
+TEST(KeyNames, ParseEngineStyleNames) {
+    EXPECT_EQ(KeyCodeFromName("left shift"), KeyCode::LeftShift);
+    EXPECT_EQ(KeyCodeFromName("LeftShift"), KeyCode::LeftShift);
+    EXPECT_EQ(KeyCodeFromName("up"), KeyCode::UpArrow);
+    EXPECT_EQ(KeyCodeFromName("joystick button 3"), KeyCode::JoystickButton3);
+    EXPECT_EQ(KeyCodeFromName("mouse 1"), KeyCode::Mouse1);
+    EXPECT_EQ(KeyCodeFromName("7"), KeyCode::Alpha7);
+    EXPECT_EQ(KeyCodeFromName("f12"), KeyCode::F12);
+    EXPECT_EQ(KeyCodeFromName("nope"), KeyCode::None);
+    EXPECT_EQ(KeyCodeName(KeyCode::Space), "Space");
+}
