@@ -144,6 +144,7 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
         parent->children_.push_back(this);
     }
     parent_ = parent;
+    ++hierarchyVersion_;
     if (worldPositionStays) {
         if (parent_) {
             localPosition_ = parent_->InverseTransformPoint(pos);

@@ -79,6 +79,8 @@ public:
     void SetHasChanged(bool v) { hasChanged_ = v; }
     // Bumped on every pose change of this transform or an ancestor.
     std::uint64_t PoseVersion() const { return poseVersion_; }
+    // Bumped whenever any transform changes parent (physics regathers compound bodies).
+    static std::uint64_t HierarchyVersion() { return hierarchyVersion_; }
 
     // Column-major 4x4 values for renderers (16 floats, m[col*4 + row]).
     void LocalToWorld(float out[16]) const;
@@ -104,6 +106,7 @@ private:
     mutable Vector3 lossyScale_ = Vector3::one;
     bool hasChanged_ = true;
     std::uint64_t poseVersion_ = 0;
+    static inline std::uint64_t hierarchyVersion_ = 0;
 };
 
 }  // namespace platform
