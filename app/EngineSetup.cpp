@@ -3,6 +3,7 @@
 #include "platform/app/Application.h"
 #include "platform/app/CommandLine.h"
 #include "platform/app/Window.h"
+#include "platform/audio/AudioSystem.h"
 #include "platform/core/Log.h"
 #include "platform/input/InputSystem.h"
 #include "platform/input/sdl/SdlInputSource.h"
@@ -26,6 +27,9 @@ void AddEngineSystems(platform::World& world, const platform::CommandLineOptions
             sdl->ApplyCursor();
         });
     }
+
+    // No sound headless or for a screenshot; with no device, silent after one warning.
+    world.AddSystem(std::make_unique<AudioSystem>(AudioSystem::CreateDefaultBackend(opt.headless || !opt.screenshot.empty())));
 
     std::unique_ptr<RenderBackend> backend;
     if (window) backend = RenderSystem::CreateGLBackend(window->Handle());

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "platform/audio/Audio.h"
 #include "platform/core/Time.h"
 #include "platform/render/Camera.h"
 #include "platform/render/Effects.h"
@@ -46,6 +47,20 @@ std::shared_ptr<Texture> CheckerTexture() {
     return t;
 }
 
+// A low engine hum made in code: a few harmonics with a slow wobble, looping cleanly.
+std::shared_ptr<AudioClip> HumClip() {
+    const int rate = 22050;
+    const float seconds = 2.0f;
+    std::vector<float> s(static_cast<std::size_t>(rate * seconds));
+    for (std::size_t i = 0; i < s.size(); ++i) {
+        float t = static_cast<float>(i) / rate;
+        float w = 2.0f * Mathf::PI * 55.0f * t;
+        float wobble = 1.0f + 0.3f * std::sin(2.0f * Mathf::PI * 2.0f * t);
+        s[i] = 0.25f * wobble * (std::sin(w) + 0.5f * std::sin(2 * w) + 0.25f * std::sin(3 * w) + 0.12f * std::sin(5 * w));
+    }
+    return AudioClip::Create("Showcase-Hum", 1, rate, std::move(s));
+}
+
 GameObject& Solid(const char* name, std::shared_ptr<Mesh> mesh, std::shared_ptr<Material> mat, Vector3 pos,
                   Vector3 euler = Vector3::zero, Vector3 scale = Vector3::one, Transform* parent = nullptr) {
     auto& o = GameObject::Create(name, parent);
@@ -75,6 +90,7 @@ void BuildShowcase() {
     camObj.GetTransform().SetPosition({0.0f, 3.4f, -10.0f});
     camObj.GetTransform().LookAt(Vector3{0.0f, 1.0f, 0.5f});
     auto& cam = camObj.AddComponent<Camera>();
+    camObj.AddComponent<AudioListener>();
     cam.fieldOfView = 55.0f;
     cam.farClipPlane = 300.0f;
 
@@ -196,6 +212,13 @@ void BuildShowcase() {
     trail.endWidth = 0.0f;
     trail.startColor = {0.4f, 1.0f, 0.6f, 0.9f};
     trail.endColor = {0.2f, 0.6f, 1.0f, 0.0f};
+    auto& hum = orb.AddComponent<AudioSource>();
+    hum.clip = HumClip();
+    hum.loop = true;
+    hum.spatialBlend = 1.0f;
+    hum.minDistance = 2.0f;
+    hum.volume = 0.6f;
+    hum.Play();
     auto& orbLight = orb.AddComponent<Light>();
     orbLight.color = {0.4f, 1.0f, 0.6f, 1};
     orbLight.intensity = 2.0f;

@@ -1,0 +1,59 @@
+#pragma once
+#include <memory>
+
+#include "platform/audio/Audio.h"
+#include "platform/scene/EngineSystem.h"
+
+namespace platform {
+
+struct VoiceParams {
+    float gain = 1.0f;
+    float pitch = 1.0f;
+    bool loop = false;
+    bool paused = false;
+    Vector3 position;  // listener space, OpenAL axes (-Z ahead); zero: centred
+};
+
+class AudioBackend {
+public:
+    virtual ~AudioBackend() = default;
+    virtual const char* Name() const = 0;
+    virtual int CreateVoice() = 0;  // -1 when no more can be made
+    virtual void DestroyVoice(int voice) = 0;
+    virtual void Play(int voice, AudioClip& clip, float offsetSeconds) = 0;
+    virtual void Stop(int voice) = 0;
+    virtual void Update(int voice, const VoiceParams& p) = 0;
+    virtual bool IsPlaying(int voice) const = 0;  // true while paused mid-clip
+    virtual float Time(int voice) const = 0;
+    virtual void SetTime(int voice, float seconds) = 0;
+    // Advances simulated time (the null backend); real devices ignore it.
+    virtual void Advance(float) {}
+};
+
+class AudioSystem final : public EngineSystem {
+public:
+    explicit AudioSystem(std::unique_ptr<AudioBackend> backend);
+    ~AudioSystem() override;
+
+    // OpenAL on the default device; with no device, the null backend after one warning.
+    static std::unique_ptr<AudioBackend> CreateDefaultBackend(bool headless);
+    static std::unique_ptr<AudioBackend> CreateNullBackend();
+    // OpenAL rendering into memory (ALC_SOFT_loopback), stereo float; null if unsupported.
+    static std::unique_ptr<AudioBackend> CreateLoopbackBackend(int frequency);
+    // Renders interleaved stereo frames from a loopback backend.
+    static bool RenderLoopback(AudioBackend& backend, float* out, int frames);
+
+    static AudioSystem* Current();
+    AudioBackend& Backend() { return *backend_; }
+
+    // Applies source and listener state to the voices.
+    void UpdateVoices(float dt);
+    void OnRender() override;
+
+    int maxAudibleVoices = 32;  // the rest are muted, least important first
+
+private:
+    std::unique_ptr<AudioBackend> backend_;
+};
+
+}  // namespace platform
