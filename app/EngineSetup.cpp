@@ -8,6 +8,7 @@
 #include "platform/input/InputSystem.h"
 #include "platform/input/sdl/SdlInputSource.h"
 #include "platform/render/RenderSystem.h"
+#include "platform/render/gl/DevOverlay.h"
 #include "platform/scene/World.h"
 
 namespace crumple {
@@ -34,6 +35,10 @@ void AddEngineSystems(platform::World& world, const platform::CommandLineOptions
     std::unique_ptr<RenderBackend> backend;
     if (window) backend = RenderSystem::CreateGLBackend(window->Handle());
     auto& render = world.AddSystem(std::make_unique<RenderSystem>(std::move(backend)));
+    if (window && opt.screenshot.empty()) {  // screenshots never show the overlay
+        auto& overlay = world.AddSystem(std::make_unique<DevOverlay>(window->Handle(), render));
+        window->sdlEvent.Subscribe([&overlay](const SDL_Event& e) { overlay.HandleEvent(e); });
+    }
     if (!opt.screenshot.empty()) {
         render.RequestScreenshotAfter(opt.screenshot, opt.frames > 0 ? opt.frames : Application::kScreenshotFrames);
         render.screenshotDone.Subscribe([](bool ok) {
