@@ -3,6 +3,7 @@
 #include "EngineSetup.h"
 #include "ShowcaseScene.h"
 #include "Services.h"
+#include "UIShowcaseScene.h"
 #include "platform/app/Application.h"
 #include "platform/app/StartupHooks.h"
 #include "platform/scene/World.h"
@@ -15,6 +16,7 @@ int main(int argc, char** argv) {
     setup.registerScenes = [](platform::World& world) {
         crumple::RegisterBootScene(world);
         crumple::RegisterShowcaseScene(world);
+        crumple::RegisterUIShowcaseScene(world);
     };
     return platform::Application::Run(argc, argv, setup);
 }

@@ -6,6 +6,7 @@
 #include "platform/scene/World.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Graphic.h"
+#include "platform/ui/InputPointerSource.h"
 #include "platform/ui/Layout.h"
 #include "platform/ui/RectTransform.h"
 
@@ -145,7 +146,7 @@ GameObject* ExecuteHierarchy(GameObject* start, F&& fn) {
 
 // ----------------------------------------------------------------- system
 
-UISystem::UISystem() = default;
+UISystem::UISystem() : source_(std::make_shared<InputPointerSource>()) {}
 UISystem::~UISystem() = default;
 
 UISystem& UISystem::Get() {

@@ -35,7 +35,7 @@ public:
     void OnRender() override;
 
     // Pointer input. The default reads the mouse and touches of the input
-    // system when one is wired in (SetPointerSource); tests script their own.
+    // system; tests script their own.
     void SetPointerSource(std::shared_ptr<PointerSource> source) { source_ = std::move(source); }
     PointerSource* GetPointerSource() const { return source_.get(); }
     // A pointer must move this far (pixels) before a press becomes a drag.
