@@ -21,4 +21,11 @@ public:
     virtual bool Boost() const = 0;
 };
 
+// Marks a computer driver: a car driven by one is not the player's, so its
+// engine start does not tell the platform kit that gameplay began.
+class IComputerDriver {
+public:
+    virtual ~IComputerDriver() = default;
+};
+
 }  // namespace Velk

@@ -4,6 +4,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "platform/scene/Template.h"
 #include "platform/storage/Json.h"
 #include "vehicle/Singleton.h"
 #include "vehicle/ground/IGroundEntity.h"
@@ -35,6 +36,8 @@ public:
                             std::vector<GroundConfig>& configs);
     // The surfaces shipped with the game, from content/grounds.json.
     static bool LoadContent(GroundType& defaultType, std::vector<GroundConfig>& configs);
+    // An object carrying a GroundDetection with the shipped surfaces.
+    static platform::Template ContentTemplate();
 
 protected:
     void AwakeSingleton() override;
