@@ -133,7 +133,7 @@ void PhysicsWorld::Impl::RayAll(const btVector3& from, const btVector3& to, cons
             if (!c.IsActiveAndEnabled() || !filter(c)) return;
             if (shape->isConvex() && InsideConvex(shape, t, from)) return;
             btCollisionWorld::ClosestRayResultCallback cb(from, to);
-            cb.m_flags = btTriangleRaycastCallback::kF_UseSubSimplexConvexCastRaytest;
+            cb.m_flags = btTriangleRaycastCallback::kF_UseGjkConvexCastRaytest;
             if (shape->getShapeType() == TRIANGLE_MESH_SHAPE_PROXYTYPE) cb.m_flags |= btTriangleRaycastCallback::kF_FilterBackfaces;
             struct Local final : btCollisionWorld::ClosestRayResultCallback {
                 using ClosestRayResultCallback::ClosestRayResultCallback;

@@ -11,7 +11,8 @@ namespace platform {
 namespace {
 constexpr float kVelocityFloor = 0.5f;   // m/s, keeps slip finite near rest
 constexpr float kRestSpeed = 0.05f;      // m/s, contact speed below which a wheel may hold
-constexpr float kRollingHold = 0.01f;    // rolling resistance at rest, share of the load
+constexpr float kRollingHold = 0.015f;   // rolling resistance, share of the load
+constexpr float kHoldGain = 0.3f;        // share of the contact speed a holding wheel removes per step
 }  // namespace
 
 float WheelFrictionCurve::Evaluate(float s) const {
@@ -132,7 +133,14 @@ void WheelCollider::Simulate(PhysicsWorld&, float h, int groundedWheels) {
 
     const float r = radius_;
     const float I = 0.5f * mass_ * r * r;
-    const float mEff = own->Mass() / static_cast<float>(std::max(1, groundedWheels));
+    // Mass the contact feels along each direction, rotation included, shared by the grounded wheels.
+    const btVector3 rel = ToBt(hit_.point) - com;
+    auto effectiveMass = [&](Vector3 d) {
+        btVector3 rc = rel.cross(ToBt(d));
+        float inv = rb.getInvMass() + rc.dot(rb.getInvInertiaTensorWorld() * rc);
+        return inv > 0 ? 1.0f / (inv * static_cast<float>(std::max(1, groundedWheels))) : own->Mass();
+    };
+    const float mEffX = effectiveMass(fwd), mEffY = effectiveMass(side);
     const float muF = forward_.extremumValue * forward_.stiffness;
     const float muS = sideways_.extremumValue * sideways_.stiffness;
 
@@ -143,8 +151,8 @@ void WheelCollider::Simulate(PhysicsWorld&, float h, int groundedWheels) {
         // Hold the contact: cancel this step's in-plane motion including gravity's pull.
         Vector3 g = own->UseGravity() ? FromBt(rb.getGravity()) : Vector3::zero;
         float gx = Vector3::Dot(g, fwd), gy = Vector3::Dot(g, side);
-        float needX = -mEff * (vx / h + gx);
-        float needY = -mEff * (vy / h + gy);
+        float needX = -mEffX * (kHoldGain * vx / h + gx);
+        float needY = -mEffY * (kHoldGain * vy / h + gy);
         float holdX = std::min(muF * Fs, brakeTorque_ / r + kRollingHold * Fs);
         if (std::fabs(needX) <= holdX && std::fabs(needY) <= muS * Fs) {
             FxMean = needX;
@@ -161,9 +169,10 @@ void WheelCollider::Simulate(PhysicsWorld&, float h, int groundedWheels) {
         int N = speed < own->substepThreshold_ ? own->substepsBelow_ : own->substepsAbove_;
         N = std::max(1, N);
         const float hs = h / static_cast<float>(N);
-        const float invI = 1.0f / I, invM = 1.0f / mEff;
-        const float relGain = (r * r * invI + invM) * hs;  // slip-speed change per newton
+        const float invI = 1.0f / I, invMx = 1.0f / mEffX, invMy = 1.0f / mEffY;
+        const float relGain = (r * r * invI + invMx) * hs;  // slip-speed change per newton
         const float fwdScale = forward_.stiffness * Fs, sideScale = sideways_.stiffness * Fs;
+        const float rolling = kRollingHold * Fs * r;  // acts like a light brake
         float w = omega_;
         float sx = 0, sy = 0;
         float sumX = 0, sumY = 0;
@@ -180,15 +189,15 @@ void WheelCollider::Simulate(PhysicsWorld&, float h, int groundedWheels) {
             // Never push past zero slip within a sub-step.
             float maxFx = std::fabs(slipSpeed) / relGain;
             if (std::fabs(Fx) > maxFx) Fx = std::copysign(maxFx, Fx);
-            float maxFy = std::fabs(vy) * mEff / hs;
+            float maxFy = std::fabs(vy) * mEffY / hs;
             if (std::fabs(Fy) > maxFy) Fy = std::copysign(maxFy, Fy);
             float wPrev = w, vxPrev = vx, vyPrev = vy;
             w -= Fx * r * invI * hs;
-            float d = brakeTorque_ * invI * hs;
+            float d = (brakeTorque_ + rolling) * invI * hs;
             if (d >= std::fabs(w)) w = 0;
             else w -= std::copysign(d, w);
-            vx += Fx * invM * hs;
-            vy += Fy * invM * hs;
+            vx += Fx * invMx * hs;
+            vy += Fy * invMy * hs;
             sumX += Fx;
             sumY += Fy;
             // A fixed point repeats itself: finish the remaining sub-steps at once.
