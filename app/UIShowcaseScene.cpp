@@ -114,7 +114,7 @@ Toggle& MakeToggle(RectTransform& parent, const Kit& kit, const char* key, bool 
 }  // namespace
 
 void BuildUIShowcase() {
-    Localization::CurrentLanguage();  // tables load with the first use
+    Localization::UseSystemLanguage();  // LANG=ru_RU.UTF-8 shows it in Russian
     Kit kit;
     kit.panel = Sprite::Create(RoundedTexture(32, 10), {}, "panel");
     kit.panel->borderLeft = kit.panel->borderRight = kit.panel->borderTop = kit.panel->borderBottom = 12;
