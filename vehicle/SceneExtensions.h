@@ -3,6 +3,7 @@
 #include "platform/scene/Component.h"
 #include "platform/scene/GameObject.h"
 #include "platform/scene/Transform.h"
+#include "platform/ui/RectTransform.h"
 
 namespace Velk {
 
@@ -15,6 +16,11 @@ struct OtherExtentions {
 };
 
 struct TransformExtensions {
+    // Keeps x, moves the anchored position to y.
+    static void SetAnchoredY(platform::RectTransform& rect, float y) {
+        rect.SetAnchoredPosition({rect.AnchoredPosition().x, y});
+    }
+
     // True when p is t's parent or any further ancestor; t is never its own parent.
     static bool CheckParent(const platform::Transform& t, const platform::Transform& p) {
         for (const platform::Transform* a = t.Parent(); a; a = a->Parent())
