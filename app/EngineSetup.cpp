@@ -7,9 +7,12 @@
 #include "platform/core/Log.h"
 #include "platform/input/InputSystem.h"
 #include "platform/input/sdl/SdlInputSource.h"
+#include "platform/physics/PhysicsWorld.h"
 #include "platform/render/RenderSystem.h"
 #include "platform/render/gl/DevOverlay.h"
 #include "platform/scene/World.h"
+#include "platform/tween/TweenSystem.h"
+#include "platform/ui/UISystem.h"
 
 namespace crumple {
 
@@ -28,6 +31,12 @@ void AddEngineSystems(platform::World& world, const platform::CommandLineOptions
             sdl->ApplyCursor();
         });
     }
+
+    // Bodies and wheels step in OnSimulate, after every behaviour's physics step.
+    world.AddSystem(std::make_unique<PhysicsWorld>());
+    // Tweens and the UI move before the renderer draws, so a frame shows its own layout.
+    world.AddSystem(std::make_unique<TweenSystem>());
+    world.AddSystem(std::make_unique<UISystem>());
 
     // No sound headless or for a screenshot; with no device, silent after one warning.
     world.AddSystem(std::make_unique<AudioSystem>(AudioSystem::CreateDefaultBackend(opt.headless || !opt.screenshot.empty())));
