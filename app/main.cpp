@@ -7,6 +7,7 @@
 #include "platform/app/Application.h"
 #include "platform/app/StartupHooks.h"
 #include "platform/scene/World.h"
+#include "vehicle/models/CarGalleryScene.h"
 
 int main(int argc, char** argv) {
     platform::GameSetup setup;
@@ -17,6 +18,7 @@ int main(int argc, char** argv) {
         crumple::RegisterBootScene(world);
         crumple::RegisterShowcaseScene(world);
         crumple::RegisterUIShowcaseScene(world);
+        Velk::RegisterCarGalleryScene(world);
     };
     return platform::Application::Run(argc, argv, setup);
 }
