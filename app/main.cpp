@@ -4,6 +4,7 @@
 #include "ShowcaseScene.h"
 #include "Services.h"
 #include "UIShowcaseScene.h"
+#include "game/tools/CarTest.h"
 #include "platform/app/Application.h"
 #include "platform/app/StartupHooks.h"
 #include "platform/scene/World.h"
@@ -19,6 +20,9 @@ int main(int argc, char** argv) {
         crumple::RegisterShowcaseScene(world);
         crumple::RegisterUIShowcaseScene(world);
         Velk::RegisterCarGalleryScene(world);
+    };
+    setup.customRun = [](platform::World&, const platform::CommandLineOptions& options) {
+        return options.carTest.empty() ? -1 : Game::CarTest::Main(options);
     };
     return platform::Application::Run(argc, argv, setup);
 }

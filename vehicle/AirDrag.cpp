@@ -1,5 +1,6 @@
 #include "vehicle/AirDrag.h"
 
+#include "platform/scene/GameObject.h"
 #include "platform/physics/Rigidbody.h"
 #include "vehicle/VehicleController.h"
 

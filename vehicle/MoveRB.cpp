@@ -1,5 +1,6 @@
 #include "vehicle/MoveRB.h"
 
+#include "platform/scene/GameObject.h"
 #include "platform/core/Time.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/scene/Transform.h"

@@ -1,5 +1,6 @@
 #include "vehicle/SetCOMRB.h"
 
+#include "platform/scene/GameObject.h"
 #include "platform/core/Format.h"
 #include "platform/core/Log.h"
 #include "platform/physics/Rigidbody.h"

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 
+#include "platform/scene/GameObject.h"
 #include "platform/core/Log.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/Layers.h"

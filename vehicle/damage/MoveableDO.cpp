@@ -1,5 +1,6 @@
 #include "vehicle/damage/MoveableDO.h"
 
+#include "platform/scene/GameObject.h"
 #include "platform/scene/Transform.h"
 
 namespace Velk {

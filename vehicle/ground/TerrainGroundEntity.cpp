@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "platform/scene/GameObject.h"
 #include "platform/core/Format.h"
 #include "platform/core/Log.h"
 #include "platform/physics/Collider.h"
