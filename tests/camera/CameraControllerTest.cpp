@@ -1,0 +1,134 @@
+#include <gtest/gtest.h>
+
+#include "platform/render/Camera.h"
+#include "tests/vehicle/DrivingFixture.h"
+#include "vehicle/camera/CameraController.h"
+
+using platform::GameObject;
+using platform::Quaternion;
+using platform::Vector3;
+using Velk::CameraController;
+using Velk::CameraPreset;
+
+namespace {
+
+CameraPreset View(const char* name, Vector3 pos, bool firstPerson = false) {
+    CameraPreset p;
+    p.PresetName = name;
+    p.IsFirstPerson = firstPerson;
+    p.SetPoses(pos, Quaternion::identity, pos, Quaternion::identity);
+    return p;
+}
+
+struct CameraFixture : DrivingFixture, ::testing::Test {
+    Velk::CarController& car = MakeCar("car");
+
+    CameraController& Rig(std::vector<CameraPreset> views) {
+        auto& root = GameObject::Create("rig");
+        auto& yaw = GameObject::Create("yaw", &root.GetTransform());
+        auto& pitch = GameObject::Create("pitch", &yaw.GetTransform());
+        auto& holder = GameObject::Create("holder", &pitch.GetTransform());
+        auto& cam = GameObject::Create("camera", &holder.GetTransform());
+        cam.SetTag("MainCamera");
+        auto& rig = root.AddComponent<CameraController>();
+        rig.HorizontalRotation = &yaw.GetTransform();
+        rig.VerticalRotation = &pitch.GetTransform();
+        rig.CameraParentTransform = &holder.GetTransform();
+        rig.MainCamera = &cam.AddComponent<platform::Camera>();
+        rig.CameraPresets = std::move(views);
+        rig.ObstacleMask = 1;  // the default layer
+        return rig;
+    }
+    static int Saved() { return platform::Preferences::Shared().GetInt("CameraIndex0", -1); }
+};
+
+}  // namespace
+
+TEST_F(CameraFixture, ViewsCycleSkipUnusableOnesAndAreRemembered) {
+    auto& rig = Rig({View("near", {0, 2, -6}), View("far", {0, 4, -12}), View("cockpit", {}, true)});
+    ASSERT_TRUE(rig.Initialize(&car));
+    EXPECT_EQ(rig.ActivePresetIndex(), 0);
+
+    rig.SetNextCamera();
+    EXPECT_EQ(rig.ActivePresetIndex(), 1);
+    EXPECT_EQ(Saved(), 1);
+    rig.SetNextCamera();  // no eye point on this car: the cockpit view is skipped
+    EXPECT_EQ(rig.ActivePresetIndex(), 0);
+    EXPECT_EQ(Saved(), 0);
+
+    auto& eye = GameObject::Create("eye", &car.GetTransform());
+    eye.GetTransform().SetLocalPosition({-0.35f, 0.5f, 0.2f});
+    car.FirstPersonCameraPos = &eye.GetTransform();
+    rig.SetNextCamera();
+    rig.SetNextCamera();
+    EXPECT_EQ(rig.ActivePresetIndex(), 2);
+    EXPECT_EQ(Saved(), 2);
+
+    // A restart reads the remembered view.
+    auto& again = Rig({View("near", {0, 2, -6}), View("far", {0, 4, -12}), View("cockpit", {}, true)});
+    ASSERT_TRUE(again.Initialize(&car));
+    EXPECT_EQ(again.ActivePresetIndex(), 2);
+}
+
+TEST_F(CameraFixture, SavedIndexBeyondTheListWraps) {
+    platform::Preferences::Shared().SetInt("CameraIndex0", 7);
+    auto& rig = Rig({View("near", {0, 2, -6}), View("far", {0, 4, -12})});
+    ASSERT_TRUE(rig.Initialize(&car));
+    EXPECT_EQ(rig.ActivePresetIndex(), 1);
+    EXPECT_EQ(rig.CameraParentTransform->LocalPosition(), Vector3(0, 4, -12));
+}
+
+TEST_F(CameraFixture, ViewChangeGlidesToTheNewPose) {
+    auto& rig = Rig({View("near", {0, 2, -6}), View("far", {0, 4, -12})});
+    ASSERT_TRUE(rig.Initialize(&car));
+    Frame();
+    rig.SetNextCamera();
+    Frame();
+    Vector3 midway = rig.CameraParentTransform->LocalPosition();
+    EXPECT_TRUE(rig.IsSoftMoving());
+    EXPECT_LT(midway.z, -6.0f);
+    EXPECT_GT(midway.z, -12.0f);
+    for (int i = 0; i < 2000 && rig.IsSoftMoving(); ++i) Frame();
+    EXPECT_FALSE(rig.IsSoftMoving());
+    EXPECT_EQ(rig.CameraParentTransform->LocalPosition(), Vector3(0, 4, -12));
+}
+
+TEST_F(CameraFixture, PausedGameStillEasesThePivotsButHoldsTheRoot) {
+    CameraPreset chase = View("chase", {0, 2, -6});
+    chase.EnableRotation = true;
+    auto& rig = Rig({chase});
+    ASSERT_TRUE(rig.Initialize(&car));
+    Frame();
+    const Quaternion rootTurn = Quaternion::Euler(0, 30, 0);
+    rig.GetTransform().SetRotation(rootTurn);
+    rig.HorizontalRotation->SetLocalRotation(Quaternion::Euler(0, 90, 0));
+
+    platform::Time::SetTimeScale(0.0f);
+    Frame(0.1f);
+    EXPECT_EQ(rig.GetTransform().Rotation(), rootTurn);
+    float yaw = Quaternion::Angle(rig.HorizontalRotation->LocalRotation(), Quaternion::identity);
+    EXPECT_LT(yaw, 89.0f);
+    EXPECT_GT(yaw, 0.0f);
+}
+
+TEST_F(CameraFixture, WallsPushTheCameraInLooseCratesDoNot) {
+    CameraPreset chase = View("chase", {0, 0, -10});
+    chase.CheckObstacles = true;
+    chase.EnableShake = false;
+    auto& rig = Rig({chase});
+    ASSERT_TRUE(rig.Initialize(&car));
+
+    auto& crate = GameObject::Create("crate");
+    crate.GetTransform().SetPosition({0, 0, -6});
+    crate.AddComponent<platform::BoxCollider>().SetSize({3, 3, 0.2f});
+    crate.AddComponent<platform::Rigidbody>().SetUseGravity(false);
+    Frames(3);
+    EXPECT_NEAR(rig.CameraParentTransform->Position().z, -10.0f, 1e-3f);
+
+    auto& wall = GameObject::Create("wall");
+    wall.GetTransform().SetPosition({0, 0, -8});
+    wall.AddComponent<platform::BoxCollider>().SetSize({6, 6, 0.2f});
+    Frames(3);
+    // The wall's near face is at z = -7.9; the camera keeps 0.1 m in front of it.
+    EXPECT_NEAR(rig.CameraParentTransform->Position().z, -7.8f, 1e-3f);
+}
