@@ -193,15 +193,18 @@ std::optional<CarTestResult> CarTest::Run(const std::string& carType) {
 }
 
 std::string CarTest::ToJson(const CarTestResult& r) {
-    auto round = [](float v, float unit) { return static_cast<double>(std::round(v / unit) * unit); };
+    auto round = [](float v, double digits) {
+        double scale = std::pow(10.0, digits);
+        return std::round(static_cast<double>(v) * scale) / scale;
+    };
     platform::JsonValue o = platform::JsonValue::MakeObject();
     o.Set("car", r.car);
-    o.Set("zero_to_100_s", r.zeroTo100 ? platform::JsonValue(round(*r.zeroTo100, 0.01f)) : platform::JsonValue());
-    o.Set("top_speed_kmh", round(r.topSpeedKmh, 0.1f));
-    o.Set("braking_100_0_m", r.braking100To0 ? platform::JsonValue(round(*r.braking100To0, 0.1f)) : platform::JsonValue());
-    o.Set("lateral_g", round(r.lateralG, 0.01f));
+    o.Set("zero_to_100_s", r.zeroTo100 ? platform::JsonValue(round(*r.zeroTo100, 2)) : platform::JsonValue());
+    o.Set("top_speed_kmh", round(r.topSpeedKmh, 1));
+    o.Set("braking_100_0_m", r.braking100To0 ? platform::JsonValue(round(*r.braking100To0, 1)) : platform::JsonValue());
+    o.Set("lateral_g", round(r.lateralG, 2));
     o.Set("gear_changes", r.gearChanges);
-    o.Set("sim_speed_x", round(r.simSpeedX, 1.0f));
+    o.Set("sim_speed_x", round(r.simSpeedX, 0));
     return o.Dump();
 }
 
