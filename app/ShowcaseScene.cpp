@@ -4,10 +4,13 @@
 
 #include "platform/audio/Audio.h"
 #include "platform/core/Time.h"
+#include "platform/physics/Collider.h"
+#include "platform/render/GroundTextures.h"
 #include "platform/render/Camera.h"
 #include "platform/render/Effects.h"
 #include "platform/render/Light.h"
 #include "platform/render/Renderer.h"
+#include "platform/render/Terrain.h"
 #include "platform/scene/GameObject.h"
 #include "platform/scene/World.h"
 
@@ -27,24 +30,56 @@ public:
     }
 };
 
-std::shared_ptr<Texture> CheckerTexture() {
-    const int n = 256, cell = 32;
-    std::vector<std::uint8_t> px(n * n * 4);
-    for (int y = 0; y < n; ++y)
-        for (int x = 0; x < n; ++x) {
-            bool dark = ((x / cell) + (y / cell)) % 2 == 0;
-            bool line = x % cell == 0 || y % cell == 0;
-            std::uint8_t v = line ? 150 : (dark ? 96 : 118);
-            std::uint8_t* p = &px[(y * n + x) * 4];
-            p[0] = v;
-            p[1] = static_cast<std::uint8_t>(v + 8);
-            p[2] = static_cast<std::uint8_t>(v - 6);
-            p[3] = 255;
+// The ground: flat where the props stand, rising to low hills; an asphalt road
+// through grass, gravel round the fountain and crates, a sand bank on the right.
+// Physics and drawing share the one height field.
+void BuildGround() {
+    constexpr float kSize = 160.0f;
+    constexpr int kRes = 129, kWeights = 160;
+    TerrainCollider::HeightField f;
+    f.resolutionX = f.resolutionZ = kRes;
+    f.size = {kSize, kSize};
+    f.heights.resize(static_cast<std::size_t>(kRes) * kRes);
+    auto world = [&](int i, int res) { return (static_cast<float>(i) + 0.5f) / static_cast<float>(res) * kSize - kSize * 0.5f; };
+    for (int k = 0; k < kRes; ++k)
+        for (int i = 0; i < kRes; ++i) {
+            float x = static_cast<float>(i) / (kRes - 1) * kSize - kSize * 0.5f;
+            float z = static_cast<float>(k) / (kRes - 1) * kSize - kSize * 0.5f;
+            float r = std::sqrt(x * x + z * z);
+            float rise = Mathf::SmoothStep(0.0f, 1.0f, (r - 16.0f) / 40.0f);
+            float hills = 3.5f * (0.6f + 0.4f * std::sin(x * 0.09f) * std::cos(z * 0.07f)) +
+                          1.5f * Mathf::PerlinNoise(x * 0.05f + 31.0f, z * 0.05f + 17.0f);
+            f.heights[static_cast<std::size_t>(k) * kRes + i] = rise * hills;
         }
-    auto t = Texture::Create(n, n, std::move(px), "Showcase-Checker");
-    t->wrap = TextureWrap::Repeat;
-    t->filter = TextureFilter::Trilinear;
-    return t;
+    f.weightResolutionX = f.weightResolutionZ = kWeights;
+    f.weights.assign(4, std::vector<float>(static_cast<std::size_t>(kWeights) * kWeights, 0.0f));
+    for (int k = 0; k < kWeights; ++k)
+        for (int i = 0; i < kWeights; ++i) {
+            float x = world(i, kWeights), z = world(k, kWeights);
+            float wobble = 0.8f * std::sin(z * 0.15f);
+            float road = 1.0f - Mathf::SmoothStep(0.0f, 1.0f, (std::fabs(x - 1.2f - wobble) - 3.0f) / 0.8f);
+            float gx = x + 4.0f, gz = z - 1.8f;
+            float gravel = 1.0f - Mathf::SmoothStep(0.0f, 1.0f, (std::sqrt(gx * gx * 0.6f + gz * gz) - 4.0f) / 1.5f);
+            float sand = Mathf::SmoothStep(0.0f, 1.0f, (x - 6.5f + 1.2f * std::sin(z * 0.3f)) / 2.5f);
+            const std::size_t p = static_cast<std::size_t>(k) * kWeights + i;
+            float rest = 1.0f;
+            f.weights[0][p] = road;  // asphalt
+            rest -= road;
+            f.weights[2][p] = gravel * rest;
+            rest -= f.weights[2][p];
+            f.weights[3][p] = sand * rest;
+            rest -= f.weights[3][p];
+            f.weights[1][p] = rest;  // grass
+        }
+    auto& ground = GameObject::Create("Ground");
+    ground.GetTransform().SetPosition({-kSize * 0.5f, 0.0f, -kSize * 0.5f});
+    ground.AddComponent<TerrainCollider>().SetHeightField(std::move(f));
+    auto& terrain = ground.AddComponent<Terrain>();
+    terrain.castShadows = false;  // the hills are far from the shadowed slice
+    terrain.SetLayers({{MakeGroundTexture(GroundPattern::Asphalt, 256, 3), {6, 6}},
+                       {MakeGroundTexture(GroundPattern::Grass, 256, 5), {5, 5}},
+                       {MakeGroundTexture(GroundPattern::Gravel, 256, 7), {3, 3}},
+                       {MakeGroundTexture(GroundPattern::Sand, 256, 9), {7, 7}}});
 }
 
 // A low engine hum made in code: a few harmonics with a slow wobble, looping cleanly.
@@ -107,11 +142,7 @@ void BuildShowcase() {
     auto sphere = Mesh::CreateSphere(0.5f, 32, 20);
     auto cylinder = Mesh::CreateCylinder(0.5f, 1.0f, 28);
 
-    auto ground = Material::Create(ShaderKind::Lit, Color::white, "Ground");
-    ground->mainTexture = CheckerTexture();
-    ground->mainTextureScale = {20, 20};
-    ground->smoothness = 0.1f;
-    Solid("Ground", Mesh::CreatePlane(120, 120, 4, 4), ground, Vector3::zero);
+    BuildGround();
 
     auto red = Material::Create(ShaderKind::Lit, {0.80f, 0.16f, 0.12f, 1}, "Car Paint");
     red->smoothness = 0.75f;

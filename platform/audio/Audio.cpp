@@ -180,7 +180,8 @@ void AudioSource::PlayOneShot(std::shared_ptr<AudioClip> c, float scale) {
 
 bool AudioSource::IsPlaying() const {
     auto* sys = AudioSystem::Current();
-    return sys && voice >= 0 && started && sys->Backend().IsPlaying(voice);
+    // A paused source is not playing (pitch 0 and the listener's pause still are).
+    return sys && voice >= 0 && started && !paused && sys->Backend().IsPlaying(voice);
 }
 float AudioSource::Time() const {
     auto* sys = AudioSystem::Current();

@@ -41,15 +41,19 @@ float Material::GetFloat(const std::string& p) const {
 
 void Material::SetTexture(const std::string& p, std::shared_ptr<Texture> t) {
     if (p == "_MainTex") mainTexture = std::move(t);
+    else if (t) textures_[p] = std::move(t);
+    else textures_.erase(p);
 }
 
 std::shared_ptr<Texture> Material::GetTexture(const std::string& p) const {
-    return p == "_MainTex" ? mainTexture : nullptr;
+    if (p == "_MainTex") return mainTexture;
+    auto it = textures_.find(p);
+    return it == textures_.end() ? nullptr : it->second;
 }
 
 bool Material::HasProperty(const std::string& p) const {
     return p == "_Color" || p == "_EmissionColor" || p == "_MainTex" || p == "_Glossiness" || p == "_Smoothness" ||
-           colors_.count(p) || floats_.count(p);
+           colors_.count(p) || floats_.count(p) || textures_.count(p);
 }
 
 bool MaterialPropertyBlock::TryGetColor(const std::string& p, Color& out) const {

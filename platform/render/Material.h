@@ -19,10 +19,12 @@ enum class ShaderKind {
     Emissive,     // lit plus emission that feeds the glow
     Additive,     // unlit, added on top (particles, sparks)
     UnlitTransparent,  // unlit, alpha blended (3D text, markers)
+    Terrain,      // lit; "_Control" weights blend "_Splat0".."_Splat3" (tiling in "_SplatN_ST")
 };
 
 // Named properties: "_Color", "_EmissionColor", "_MainTex" map onto the
-// fields below; any other name is kept in the maps.
+// fields below; any other name is kept in the maps. A colour may carry four
+// plain numbers (the "_ST" scale/offset of a texture).
 class Material : public Trackable {
 public:
     explicit Material(ShaderKind kind = ShaderKind::Lit, std::string name = "Material");
@@ -58,6 +60,7 @@ public:
 private:
     std::map<std::string, Color> colors_;
     std::map<std::string, float> floats_;
+    std::map<std::string, std::shared_ptr<Texture>> textures_;
 };
 
 // Per-renderer overrides that leave the shared material alone.

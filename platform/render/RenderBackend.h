@@ -28,6 +28,9 @@ struct DrawItem {
     bool castShadows = true;
     bool receiveShadows = true;
     const Renderer* renderer = nullptr;
+    // Bit i: the frame's light i reaches this object (lights' culling masks).
+    std::uint32_t lightMask = ~0u;
+    bool sunLit = true;
 };
 
 struct DrawList {
@@ -41,6 +44,7 @@ struct LightData {
     Color color;                 // colour x intensity, linear
     float range = 10.0f;
     float cosOuter = 0.0f, cosInner = 0.0f;  // spot cone
+    int cullingMask = -1;  // layers this light reaches
 };
 
 struct FogData {

@@ -27,6 +27,7 @@ LightData MakeLight(const Light& l) {
     float half = std::clamp(l.spotAngle, 1.0f, 179.0f) * 0.5f * Mathf::Deg2Rad;
     d.cosOuter = std::cos(half);
     d.cosInner = std::cos(half * 0.8f);
+    d.cullingMask = l.cullingMask;
     return d;
 }
 
@@ -163,8 +164,16 @@ CameraFrame RenderSystem::BuildFrame(const Camera& cam, int width, int height) {
         }
         list.items.clear();
         r->CollectDraws(cam, list);
+        // Lights reach only the layers in their culling masks; the sun's mask also picks its shadow casters.
+        const int layerBit = 1 << (r->GetGameObject().Layer() & 31);
+        std::uint32_t lightMask = 0;
+        for (std::size_t k = 0; k < fr.lights.size() && k < 32; ++k)
+            if (fr.lights[k].cullingMask & layerBit) lightMask |= 1u << k;
+        const bool sunLit = !fr.hasSun || (fr.sun.cullingMask & layerBit) != 0;
         for (DrawItem& d : list.items) {
-            if (inShadow && d.castShadows && !d.material->IsTransparent()) fr.shadowCasters.push_back(d);
+            d.lightMask = lightMask;
+            d.sunLit = sunLit;
+            if (inShadow && sunLit && d.castShadows && !d.material->IsTransparent()) fr.shadowCasters.push_back(d);
             if (!inView) continue;
             if (d.material->IsTransparent()) fr.transparent.push_back(d);
             else fr.opaque.push_back(d);

@@ -150,6 +150,42 @@ TEST_F(AudioScene, NullBackendKeepsTimeLikeADevice) {
     EXPECT_FALSE(s.IsPlaying());
 }
 
+// The vehicle sounds restart a source that is not playing: a paused one must say so,
+// and come back where it stopped.
+TEST_F(AudioScene, PausedSourceIsNotPlayingAndResumesInPlace) {
+    Use(AudioSystem::CreateNullBackend());
+    AudioSource& s = Source(Sine(440, 2.0f), {0, 0, 0}, 0.0f);
+    s.Play();
+    audio->UpdateVoices(0.5f);
+    s.Pause();
+    EXPECT_FALSE(s.IsPlaying());
+    audio->UpdateVoices(0.25f);  // the frame before the pause still played
+    audio->UpdateVoices(0.5f);
+    EXPECT_FALSE(s.IsPlaying());
+    EXPECT_NEAR(s.Time(), 0.75f, 1e-5f);
+    s.UnPause();
+    audio->UpdateVoices(0.0f);
+    audio->UpdateVoices(0.25f);
+    EXPECT_TRUE(s.IsPlaying());
+    EXPECT_NEAR(s.Time(), 1.0f, 1e-5f);
+    // Pitch 0 and the listener's global pause hold the position but the source still plays.
+    s.pitch = 0;
+    audio->UpdateVoices(0.25f);
+    EXPECT_TRUE(s.IsPlaying());
+    s.pitch = 1;
+    AudioListener::pause = true;
+    audio->UpdateVoices(0.25f);
+    EXPECT_TRUE(s.IsPlaying());
+    AudioListener::pause = false;
+    // Stop clears a pause: the source is simply stopped.
+    s.Pause();
+    s.Stop();
+    EXPECT_FALSE(s.IsPlaying());
+    s.Play();
+    audio->UpdateVoices(0.0f);
+    EXPECT_TRUE(s.IsPlaying());
+}
+
 TEST_F(AudioScene, PlayOnAwakeAndClipAtPoint) {
     Use(AudioSystem::CreateNullBackend());
     auto& o = GameObject::Create("Auto");

@@ -9,6 +9,7 @@
 #include "app/ShowcaseScene.h"
 #include "platform/app/Window.h"
 #include "platform/core/Time.h"
+#include "platform/physics/PhysicsWorld.h"
 #include "platform/render/RenderSystem.h"
 #include "platform/scene/World.h"
 
@@ -28,6 +29,7 @@ TEST(Golden, ShowcaseAtAFixedFrame) {
         World world;
         auto backend = RenderSystem::CreateGLBackend(window->Handle());
         if (!backend) GTEST_SKIP() << "the GL renderer cannot start here";
+        world.AddSystem(std::make_unique<PhysicsWorld>());  // the ground is a physics terrain
         auto& render = world.AddSystem(std::make_unique<RenderSystem>(std::move(backend)));
         world.RegisterScene({"Showcase", nullptr, [](Scene, const std::shared_ptr<void>&) { crumple::BuildShowcase(); }});
         ASSERT_TRUE(world.LoadSceneNow("Showcase").IsValid());

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <iterator>
 #include <string>
 
 #include "platform/core/Log.h"
@@ -37,14 +38,10 @@ struct PackedVertex {
 };
 
 GLuint Compile(GLenum type, const char* body, const char* what) {
-#ifdef CRUMPLE_GLES
-    const char* header = glsl::kMobileHeader;
-#else
-    const char* header = glsl::kDesktopHeader;
-#endif
-    const char* src[2] = {header, body};
+    const std::string text = glsl::StageSource(body, glsl::kMobileBuild);
+    const char* src = text.c_str();
     GLuint s = glCreateShader(type);
-    glShaderSource(s, 2, src, nullptr);
+    glShaderSource(s, 1, &src, nullptr);
     glCompileShader(s);
     GLint ok = 0;
     glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
@@ -135,6 +132,7 @@ struct RenderTarget {
 }  // namespace
 
 struct GLRenderBackend::Impl {
+    static constexpr int kControlUnit = 2, kSplatUnit = 3;
     GLuint scene = 0, depthProg = 0, sky = 0, bright = 0, blur = 0, composite = 0, prog2d = 0;
     GLuint emptyVao = 0, instVbo = 0, white = 0;
     GLuint vao2d = 0, vbo2d = 0;
@@ -153,19 +151,16 @@ struct GLRenderBackend::Impl {
     struct {
         GLint viewProj, shadowVP, uvst, tex, shadow, color, emission, mode, smooth, camPos, ambient, hasSun, sunDir,
             sunColor, shadows, shadowStrength, shadowTexel, lightCount, lightPos, lightColor, lightDir, fogMode,
-            fogParams, fogColor;
+            fogParams, fogColor, splatST, layerCount, lightMask, sunLit;
     } u{};
 
     GLint Loc(GLuint p, const char* n) { return glGetUniformLocation(p, n); }
 
     bool Init() {
-        scene = Link(glsl::kSceneVS, glsl::kSceneFS, "scene");
-        depthProg = Link(glsl::kDepthVS, glsl::kDepthFS, "depth");
-        sky = Link(glsl::kFullscreenVS, glsl::kSkyFS, "sky");
-        bright = Link(glsl::kFullscreenVS, glsl::kBrightFS, "bright");
-        blur = Link(glsl::kFullscreenVS, glsl::kBlurFS, "blur");
-        composite = Link(glsl::kFullscreenVS, glsl::kCompositeFS, "composite");
-        prog2d = Link(glsl::k2DVS, glsl::k2DFS, "2d");
+        GLuint* slots[] = {&scene, &depthProg, &sky, &bright, &blur, &composite, &prog2d};
+        static_assert(std::size(slots) == std::size(glsl::kPrograms));
+        for (std::size_t i = 0; i < std::size(slots); ++i)
+            *slots[i] = Link(glsl::kPrograms[i].vertex, glsl::kPrograms[i].fragment, glsl::kPrograms[i].name);
         if (!scene || !depthProg || !sky || !bright || !blur || !composite || !prog2d) return false;
         u.viewProj = Loc(scene, "uViewProj");
         u.shadowVP = Loc(scene, "uShadowVP");
@@ -191,6 +186,16 @@ struct GLRenderBackend::Impl {
         u.fogMode = Loc(scene, "uFogMode");
         u.fogParams = Loc(scene, "uFogParams");
         u.fogColor = Loc(scene, "uFogColor");
+        u.splatST = Loc(scene, "uSplatST");
+        u.layerCount = Loc(scene, "uLayerCount");
+        u.lightMask = Loc(scene, "uLightMask");
+        u.sunLit = Loc(scene, "uSunLit");
+        // Texture units: 0 main, 1 shadow map, 2 terrain weights, 3..6 terrain layers.
+        glUseProgram(scene);
+        glUniform1i(Loc(scene, "uControl"), kControlUnit);
+        const char* splats[4] = {"uSplat0", "uSplat1", "uSplat2", "uSplat3"};
+        for (int i = 0; i < 4; ++i) glUniform1i(Loc(scene, splats[i]), kSplatUnit + i);
+        glUseProgram(0);
 
         glGenVertexArrays(1, &emptyVao);
         glGenBuffers(1, &instVbo);
@@ -356,7 +361,8 @@ struct GLRenderBackend::Impl {
     }
 
     static bool Batchable(const DrawItem& a, const DrawItem& b) {
-        return a.mesh == b.mesh && a.submesh == b.submesh && a.material == b.material && !a.block && !b.block;
+        return a.mesh == b.mesh && a.submesh == b.submesh && a.material == b.material && !a.block && !b.block &&
+               a.lightMask == b.lightMask && a.sunLit == b.sunLit;
     }
 
     // Draws items [i, j) sharing mesh and material as one instanced call.
@@ -395,6 +401,10 @@ struct GLRenderBackend::Impl {
         int mode = 0;
         if (m.shader == ShaderKind::Unlit || m.shader == ShaderKind::UnlitTransparent) mode = 1;
         if (m.shader == ShaderKind::Additive) mode = 2;
+        if (m.shader == ShaderKind::Terrain) {
+            mode = 3;
+            BindTerrain(m);
+        }
         glUniform1i(u.mode, mode);
         glUniform1f(u.smooth, std::clamp(smooth, 0.0f, 1.0f));
         glUniform4f(u.uvst, m.mainTextureScale.x, m.mainTextureScale.y, m.mainTextureOffset.x, m.mainTextureOffset.y);
@@ -403,6 +413,29 @@ struct GLRenderBackend::Impl {
         glUniform1i(u.shadows, d.receiveShadows && currentShadows ? 1 : 0);
         if (m.shader == ShaderKind::Transparent || m.shader == ShaderKind::UnlitTransparent) glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
         else if (m.shader == ShaderKind::Additive) glBlendFunc(GL_ONE, GL_ONE);
+    }
+
+    void BindTerrain(const Material& m) {
+        static const std::string splat[4] = {"_Splat0", "_Splat1", "_Splat2", "_Splat3"};
+        static const std::string st[4] = {"_Splat0_ST", "_Splat1_ST", "_Splat2_ST", "_Splat3_ST"};
+        glActiveTexture(GL_TEXTURE0 + kControlUnit);
+        glBindTexture(GL_TEXTURE_2D, TextureName(m.GetTexture("_Control").get()));
+        float tiles[16];
+        for (int i = 0; i < 4; ++i) {
+            glActiveTexture(GL_TEXTURE0 + kSplatUnit + i);
+            glBindTexture(GL_TEXTURE_2D, TextureName(m.GetTexture(splat[i]).get()));
+            Color c = m.HasProperty(st[i]) ? m.GetColor(st[i]) : Color(1, 1, 0, 0);
+            tiles[i * 4] = c.r; tiles[i * 4 + 1] = c.g; tiles[i * 4 + 2] = c.b; tiles[i * 4 + 3] = c.a;
+        }
+        glUniform4fv(u.splatST, 4, tiles);
+        glUniform1i(u.layerCount, std::clamp(static_cast<int>(m.GetFloat("_LayerCount")), 1, 4));
+        glActiveTexture(GL_TEXTURE0);
+    }
+
+    // Which lights reach the item; set per draw run (items batch only when these match).
+    void SetLightMask(const DrawItem& d) {
+        glUniform1i(u.lightMask, static_cast<GLint>(d.lightMask));
+        glUniform1i(u.sunLit, d.sunLit ? 1 : 0);
     }
 
     bool currentShadows = false;
@@ -576,6 +609,7 @@ void GLRenderBackend::DrawCamera(const CameraFrame& f, RenderStats& stats) {
             bound = f.opaque[i].material;
             boundBlock = f.opaque[i].block;
         }
+        I.SetLightMask(f.opaque[i]);
         I.DrawRun(f.opaque, i, j, stats, false);
         i = j;
     }
@@ -585,6 +619,7 @@ void GLRenderBackend::DrawCamera(const CameraFrame& f, RenderStats& stats) {
     glDisable(GL_CULL_FACE);
     for (std::size_t i = 0; i < f.transparent.size(); ++i) {
         I.SetMaterial(f.transparent[i]);
+        I.SetLightMask(f.transparent[i]);
         I.DrawRun(f.transparent, i, i + 1, stats, false);
     }
     glDepthMask(GL_TRUE);

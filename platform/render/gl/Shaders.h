@@ -1,6 +1,8 @@
 #pragma once
 // GLSL sources. Each is compiled after a version line: "#version 330 core" on
 // the desktop, "#version 300 es" with precision lines on phones.
+#include <string>
+
 namespace platform::glsl {
 
 inline constexpr const char* kDesktopHeader = "#version 330 core\n";
@@ -47,7 +49,16 @@ uniform sampler2D uTex;
 uniform sampler2DShadow uShadow;
 uniform vec4 uColor;       // linear
 uniform vec3 uEmission;    // linear, HDR
-uniform int uMode;         // 0 lit, 1 unlit, 2 additive
+uniform int uMode;         // 0 lit, 1 unlit, 2 additive, 3 terrain (lit)
+uniform sampler2D uControl;     // terrain: layer weights in r, g, b, a
+uniform sampler2D uSplat0;
+uniform sampler2D uSplat1;
+uniform sampler2D uSplat2;
+uniform sampler2D uSplat3;
+uniform vec4 uSplatST[4];       // repeats across the terrain, per layer
+uniform int uLayerCount;
+uniform highp int uLightMask;   // bit i: light i reaches this object (32 bits on phones too)
+uniform int uSunLit;
 uniform float uSmooth;
 uniform vec3 uCamPos;
 uniform vec3 uAmbient;
@@ -86,21 +97,39 @@ vec3 Light(vec3 n, vec3 v, vec3 l, vec3 c, float gloss) {
     return c * (ndl + spec * ndl);
 }
 
+vec4 Layer(sampler2D s, int i) { return texture(s, vUV * uSplatST[i].xy + uSplatST[i].zw); }
+
+vec4 TerrainColor() {
+    vec4 w = texture(uControl, vUV);
+    if (uLayerCount < 4) w.a = 0.0;
+    if (uLayerCount < 3) w.b = 0.0;
+    if (uLayerCount < 2) w.g = 0.0;
+    float sum = w.r + w.g + w.b + w.a;
+    if (sum < 1e-3) return Layer(uSplat0, 0);
+    w /= sum;
+    vec4 c = Layer(uSplat0, 0) * w.r;
+    if (w.g > 0.0) c += Layer(uSplat1, 1) * w.g;
+    if (w.b > 0.0) c += Layer(uSplat2, 2) * w.b;
+    if (w.a > 0.0) c += Layer(uSplat3, 3) * w.a;
+    return c;
+}
+
 void main() {
-    vec4 tex = texture(uTex, vUV);
+    vec4 tex = uMode == 3 ? TerrainColor() : texture(uTex, vUV);
     vec4 base = vec4(pow(tex.rgb, vec3(2.2)), tex.a) * uColor * vec4(pow(vColor.rgb, vec3(2.2)), vColor.a);
     vec3 color;
-    if (uMode == 0) {
+    if (uMode == 0 || uMode == 3) {
         vec3 n = normalize(vNormal);
         if (!gl_FrontFacing) n = -n;
         vec3 v = normalize(uCamPos - vWorld);
         // Sky from above, a little bounce from below.
         vec3 lit = uAmbient * (0.75 + 0.25 * n.y);
-        if (uHasSun != 0) {
+        if (uHasSun != 0 && uSunLit != 0) {
             float ndl = max(dot(n, uSunDir), 0.0);
             lit += Light(n, v, uSunDir, uSunColor, uSmooth) * SunShadow(ndl);
         }
         for (int i = 0; i < uLightCount; ++i) {
+            if (((uLightMask >> i) & 1) == 0) continue;
             vec3 d = uLightPos[i].xyz - vWorld;
             float dist = length(d);
             float r = uLightPos[i].w;
@@ -255,5 +284,30 @@ uniform sampler2D uTex;
 out vec4 fragColor;
 void main() { fragColor = texture(uTex, vUV) * vColor; }
 )";
+
+struct Program {
+    const char* name;
+    const char* vertex;
+    const char* fragment;
+};
+
+// Every program the GL backend links.
+inline constexpr Program kPrograms[] = {
+    {"scene", kSceneVS, kSceneFS},       {"depth", kDepthVS, kDepthFS},
+    {"sky", kFullscreenVS, kSkyFS},      {"bright", kFullscreenVS, kBrightFS},
+    {"blur", kFullscreenVS, kBlurFS},    {"composite", kFullscreenVS, kCompositeFS},
+    {"2d", k2DVS, k2DFS},
+};
+
+// The full text of a stage for desktop GL 3.3 or GL ES 3.0.
+inline std::string StageSource(const char* body, bool mobile) {
+    return std::string(mobile ? kMobileHeader : kDesktopHeader) + body;
+}
+
+#ifdef CRUMPLE_GLES
+inline constexpr bool kMobileBuild = true;
+#else
+inline constexpr bool kMobileBuild = false;
+#endif
 
 }  // namespace platform::glsl
