@@ -4,6 +4,8 @@
 #include "ShowcaseScene.h"
 #include "Services.h"
 #include "UIShowcaseScene.h"
+#include "game/scenes/AutopilotRun.h"
+#include "game/scenes/TestTrackScene.h"
 #include "game/tools/CarTest.h"
 #include "platform/app/Application.h"
 #include "platform/app/StartupHooks.h"
@@ -16,13 +18,16 @@ int main(int argc, char** argv) {
     setup.onQuit = crumple::StopServices;
     setup.addSystems = crumple::AddEngineSystems;
     setup.registerScenes = [](platform::World& world) {
+        // The first scene is the default one: the test drive until the garage exists.
+        Game::TestTrack::Register(world);
         crumple::RegisterBootScene(world);
         crumple::RegisterShowcaseScene(world);
         crumple::RegisterUIShowcaseScene(world);
         Velk::RegisterCarGalleryScene(world);
     };
-    setup.customRun = [](platform::World&, const platform::CommandLineOptions& options) {
-        return options.carTest.empty() ? -1 : Game::CarTest::Main(options);
+    setup.customRun = [](platform::World& world, const platform::CommandLineOptions& options) {
+        if (!options.carTest.empty()) return Game::CarTest::Main(options);
+        return Game::RunAutopilot(world, options);
     };
     return platform::Application::Run(argc, argv, setup);
 }

@@ -87,7 +87,7 @@ int RunAutopilot(platform::World& world, const platform::CommandLineOptions& opt
     auto& pilot = car->GetGameObject().AddComponent<LineAutopilot>();
     pilot.LineOrigin = {0, 0, 0};
     pilot.LineDirection = platform::Vector3::forward;
-    pilot.StopDistance = TestTrack::StraightLength + 10.0f;
+    pilot.StopDistance = TestTrack::StraightLength;
     car->CarControl = static_cast<Velk::ICarControl*>(&pilot);
     const auto gearWatch = car->OnChangeGearAction.Subscribe(pilot, [&report](int) { ++report.gearChanges; });
 

@@ -1,6 +1,7 @@
 #include "game/scenes/LineAutopilot.h"
 
 #include "platform/core/Mathf.h"
+#include "platform/physics/Rigidbody.h"
 #include "platform/scene/GameObject.h"
 #include "vehicle/Extensions.h"
 
@@ -27,7 +28,12 @@ void LineAutopilot::FixedUpdate() {
     horizontal_ = SteerFor(offset, heading);
     const bool past = distance > StopDistance;
     acceleration_ = past ? 0.0f : 1.0f;
-    brake_ = past ? 1.0f : 0.0f;
+    // The brake pedal at a standstill would select reverse: brake only while
+    // still rolling forward, then hold the car with the hand brake.
+    float forwardSpeed = 0.0f;
+    if (auto* body = GetComponent<platform::Rigidbody>()) forwardSpeed = Vector3::Dot(body->Velocity(), t.Forward());
+    brake_ = past && forwardSpeed > 0.5f ? 1.0f : 0.0f;
+    handBrake_ = past && forwardSpeed <= 0.5f;
 }
 
 }  // namespace Game

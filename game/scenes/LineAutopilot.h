@@ -15,7 +15,7 @@ class LineAutopilot : public platform::Behaviour, public Velk::ICarControl {
 public:
     platform::Vector3 LineOrigin = platform::Vector3::zero;
     platform::Vector3 LineDirection = platform::Vector3::forward;
-    // Metres along the line after which it brakes to a stop.
+    // Metres along the line after which it brakes to a stop and holds there.
     float StopDistance = 1e9f;
     // Degrees of heading towards the line per metre off it, and its limit.
     float ReturnAnglePerMetre = 3.0f;
@@ -27,7 +27,7 @@ public:
     float BrakeReverse() const override { return brake_; }
     float Horizontal() const override { return horizontal_; }
     float Pitch() const override { return 0.0f; }
-    bool HandBrake() const override { return false; }
+    bool HandBrake() const override { return handBrake_; }
     bool Boost() const override { return false; }
 
     // Before the car reads its driver.
@@ -40,6 +40,7 @@ public:
 
 private:
     float acceleration_ = 1.0f, brake_ = 0.0f, horizontal_ = 0.0f;
+    bool handBrake_ = false;
 };
 
 }  // namespace Game

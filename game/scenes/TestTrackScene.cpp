@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "game/scenes/PlayerRig.h"
+#include "game/level/SaveController.h"
 #include "game/scenes/TrackBuilder.h"
 #include "platform/core/Log.h"
 #include "platform/core/Mathf.h"
@@ -13,6 +14,9 @@
 #include "platform/scene/World.h"
 #include "vehicle/Settings.h"
 #include "vehicle/TemplateLibrary.h"
+#include "vehicle/cars/CarTemplates.h"
+#include "vehicle/ground/GroundDetection.h"
+#include "vehicle/ground/TerrainGroundEntity.h"
 #include "vehicle/camera/CameraTemplates.h"
 
 namespace Game {
@@ -66,16 +70,24 @@ struct Palette {
 
 constexpr float kGrassTop = -0.03f;
 
+GameObject& On(GameObject& o, Velk::GroundType surface) {
+    o.AddComponent<Velk::ObjectGroundEntity>().GroundType = surface;
+    return o;
+}
+using Velk::GroundType;
+
 void Ground(TrackBuilder& b) {
-    auto grass = Surface({0.30f, 0.50f, 0.20f, 1}, 0.35f, 11, {120, 240}, "Grass");
-    b.Slab("Grass", {0, kGrassTop - 0.5f, 450}, {700, 1, 1300}, grass);
+    auto grass = Surface({0.30f, 0.50f, 0.20f, 1}, 0.35f, 11, {120, 260}, "Grass");
+    On(b.Slab("Grass", {0, kGrassTop - 0.5f, 500}, {700, 1, 1500}, grass), GroundType::Ground);
 }
 
 void Straight(TrackBuilder& b, const Palette& p) {
-    const float start = -60.0f, end = TestTrack::StraightLength + 60.0f;
+    // A long run-off past the finish: stopping from top speed takes well over 100 m.
+    const float start = -60.0f, end = TestTrack::StraightLength + 200.0f;
     const float length = end - start;
     auto asphalt = Surface({0.22f, 0.22f, 0.23f, 1}, 0.25f, 3, {TestTrack::StraightWidth / 4, length / 4}, "Asphalt");
-    b.Slab("Straight", {0, -0.25f, (start + end) * 0.5f}, {TestTrack::StraightWidth, 0.5f, length}, asphalt);
+    On(b.Slab("Straight", {0, -0.25f, (start + end) * 0.5f}, {TestTrack::StraightWidth, 0.5f, length}, asphalt),
+       GroundType::Asphalt);
     for (float z = start + 4; z < end - 4; z += 12.0f)
         b.Marking("Centre line", {0, 0.004f, z}, {0.15f, 0.01f, 4.0f}, p.paint);
     for (float side : {-1.0f, 1.0f}) {
@@ -98,11 +110,12 @@ void SkidPad(TrackBuilder& b, const Palette& p) {
     const Vector3 centre{-110, 0, 140};
     const float half = 60.0f;
     auto asphalt = Surface({0.25f, 0.25f, 0.26f, 1}, 0.2f, 5, {30, 30}, "Skid pad");
-    b.Slab("Skid pad", {centre.x, -0.25f, centre.z}, {2 * half, 0.5f, 2 * half}, asphalt);
+    On(b.Slab("Skid pad", {centre.x, -0.25f, centre.z}, {2 * half, 0.5f, 2 * half}, asphalt), GroundType::Asphalt);
     // Link road from the straight's left edge.
     auto link = Surface({0.24f, 0.24f, 0.25f, 1}, 0.2f, 7, {3, 12}, "Link road");
     const float linkStart = centre.x + half, linkEnd = -TestTrack::StraightWidth * 0.5f;
-    b.Slab("Skid pad link", {(linkStart + linkEnd) * 0.5f, -0.245f, 90}, {linkEnd - linkStart, 0.5f, 12}, link);
+    On(b.Slab("Skid pad link", {(linkStart + linkEnd) * 0.5f, -0.245f, 90}, {linkEnd - linkStart, 0.5f, 12}, link),
+       GroundType::Asphalt);
     // A 40 m circle of paint and cones to drive round.
     const float radius = 40.0f;
     for (int i = 0; i < 72; ++i) {
@@ -116,17 +129,23 @@ void SkidPad(TrackBuilder& b, const Palette& p) {
 void Slope(TrackBuilder& b) {
     // 10 % up over 80 m, a 30 m plateau at 8 m, 10 % down.
     auto concrete = Surface({0.55f, 0.55f, 0.52f, 1}, 0.2f, 9, {4, 40}, "Slope");
-    b.Prism("Slope 10%", {60, kGrassTop, 200}, 14,
-            {{0, 0}, {80, 8}, {110, 8}, {190, 0}, {190, -0.5f}, {0, -0.5f}}, concrete);
+    On(b.Prism("Slope 10%", {60, kGrassTop, 200}, 14,
+               {{0, 0}, {80, 8}, {110, 8}, {190, 0}, {190, -0.5f}, {0, -0.5f}}, concrete),
+       GroundType::Asphalt);
 }
 
 void Ramps(TrackBuilder& b, const Palette& p) {
     auto ramp = Surface({0.5f, 0.48f, 0.45f, 1}, 0.25f, 13, {2, 3}, "Ramp");
-    b.Prism("Kicker", {-4, 0, 300}, 6, {{0, 0}, {10, 1.2f}, {10, 0}}, ramp);
-    b.Prism("Jump", {0, 0, 450}, 14, {{0, 0}, {16, 2.4f}, {18, 2.4f}, {18, 0}}, ramp);
-    b.Prism("Landing", {0, 0, 490}, 14, {{0, 0}, {0, 2.0f}, {4, 2.0f}, {24, 0}}, ramp);
-    b.Slab("Ramp side", {-7.2f, 0.6f, 459}, {0.4f, 1.2f, 18}, p.concrete);
-    b.Slab("Ramp side", {7.2f, 0.6f, 459}, {0.4f, 1.2f, 18}, p.concrete);
+    // A kicker on the left lane; the centre line stays clear.
+    On(b.Prism("Kicker", {-4.5f, 0, 300}, 5, {{0, 0}, {10, 1.2f}, {10, 0}}, ramp), GroundType::Asphalt);
+    // A jump and its landing on a lane of their own beside the straight.
+    const float laneX = 24.0f;
+    auto lane = Surface({0.24f, 0.24f, 0.25f, 1}, 0.2f, 15, {3, 40}, "Jump lane");
+    On(b.Slab("Jump lane", {laneX, -0.245f, 470}, {12, 0.5f, 180}, lane), GroundType::Asphalt);
+    On(b.Prism("Jump", {laneX, 0, 450}, 10, {{0, 0}, {16, 2.4f}, {18, 2.4f}, {18, 0}}, ramp), GroundType::Asphalt);
+    On(b.Prism("Landing", {laneX, 0, 490}, 10, {{0, 0}, {0, 2.0f}, {4, 2.0f}, {24, 0}}, ramp), GroundType::Asphalt);
+    for (float side : {-1.0f, 1.0f})
+        b.Slab("Ramp side", {laneX + side * 5.2f, 0.6f, 459}, {0.4f, 1.2f, 18}, p.concrete);
 }
 
 void Crates(TrackBuilder& b, const Palette& p) {
@@ -134,13 +153,14 @@ void Crates(TrackBuilder& b, const Palette& p) {
     for (int row = 0; row < 3; ++row)
         for (int i = 0; i < 3 - row; ++i)
             b.Crate("Crate", {3.0f + i * 1.05f + row * 0.52f, 0.5f + row * 1.0f, 150}, {1, 1, 1}, 40, p.crate);
-    for (int i = 0; i < 12; ++i)
+    // A wall across the left lane, to drive through.
+    for (int i = 0; i < 5; ++i)
         for (int row = 0; row < 2; ++row)
             b.Crate("Wall crate", {-6.6f + i * 1.2f, 0.6f + row * 1.2f, 650}, {1.2f, 1.2f, 1.2f}, 60, p.crate);
     for (int i = 0; i < 8; ++i)
         b.Crate("Pad crate", {-150.0f + i * 9.0f, 0.4f, 100.0f + (i % 3) * 6.0f}, {0.8f, 0.8f, 0.8f}, 25, p.crate);
     // A concrete barrier past the end of the straight.
-    b.Slab("Barrier", {0, 0.6f, TestTrack::StraightLength + 70}, {24, 1.2f, 1}, p.concrete);
+    b.Slab("Barrier", {0, 0.6f, TestTrack::StraightLength + 215}, {24, 1.2f, 1}, p.concrete);
 }
 
 void TerrainPatch(TrackBuilder& b) {
@@ -166,7 +186,11 @@ void TerrainPatch(TrackBuilder& b) {
                 Mathf::PerlinNoise(i * 0.11f + 40.0f, j * 0.11f + 7.0f) > 0.5f ? 1 : 0;
     t.materials[0] = Surface({0.42f, 0.32f, 0.22f, 1}, 0.35f, 17, {30, 30}, "Dirt");
     t.materials[1] = Surface({0.80f, 0.70f, 0.48f, 1}, 0.2f, 19, {30, 30}, "Sand");
-    b.Terrain("Terrain patch", t);
+    GameObject& terrain = b.Terrain("Terrain patch", t);
+    auto& surfaces = terrain.AddComponent<Velk::TerrainGroundEntity>();
+    surfaces.DefaultType = GroundType::Dirt;
+    surfaces.GroundConfigs = {{"Dirt", 0, GroundType::Dirt}, {"Sand", 1, GroundType::Sand}};
+    surfaces.CacheDominantTextures();
 }
 
 void Lighting() {
@@ -211,6 +235,10 @@ float TestTrack::Completion(float z) { return Mathf::Clamp01(z / StraightLength)
 
 void TestTrack::Build() {
     Lighting();
+    // The engine starts only once the keyboard helper was accepted; the test
+    // drive has no helper to show, so driving here counts as accepting it.
+    Game::SaveController::SetIsKeyboardHelperAccepted(true);
+    platform::Instantiate(Velk::GroundDetection::ContentTemplate());
     GameObject& root = GameObject::Create("Track");
     TrackBuilder b(&root.GetTransform());
     Palette p;
@@ -230,6 +258,7 @@ void TestTrack::Build() {
 
 void TestTrack::Register(platform::World& world) {
     Velk::RegisterCameraTemplates();
+    Velk::CarTemplates::RegisterAll();
     world.RegisterScene({SceneName, nullptr, [](platform::Scene, const std::shared_ptr<void>&) { Build(); }});
 }
 
