@@ -4,6 +4,7 @@
 #include <cctype>
 #include <cmath>
 #include <fstream>
+#include <limits>
 #include <sstream>
 
 #include <nlohmann/json.hpp>
@@ -314,6 +315,8 @@ void InputSystem::BeginFrame(float dt) {
         t.deltaPosition = Vector2::zero;
     }
     touchesMovedThisFrame_.clear();
+    for (std::size_t i = 0; i < sources_.size(); ++i) sources_[i]->OnFrameBegin();
+    RunSchedule();
     std::vector<InputEvent> events;
     events.swap(queue_);
     for (const InputEvent& e : events) Apply(e);
@@ -369,6 +372,10 @@ bool InputSystem::AnyDown() const {
 }
 
 bool InputSystem::FindAxis(std::string_view name, float& smoothed, float& raw) const {
+    if (auto it = axisOverrides_.find(name); it != axisOverrides_.end()) {
+        smoothed = raw = it->second;
+        return true;
+    }
     bool found = false;
     smoothed = raw = 0.0f;
     for (std::size_t i = 0; i < axes_.size(); ++i) {
@@ -415,6 +422,98 @@ InputEvent Make(InputEvent::Type t, KeyCode k = KeyCode::None) {
     return e;
 }
 }  // namespace
+
+void InputSystem::AddSource(InputSource* source) {
+    if (source && std::find(sources_.begin(), sources_.end(), source) == sources_.end()) sources_.push_back(source);
+}
+void InputSystem::RemoveSource(InputSource* source) {
+    sources_.erase(std::remove(sources_.begin(), sources_.end(), source), sources_.end());
+}
+
+void InputSystem::SetAxisOverride(const std::string& name, float value) {
+    if (std::isnan(value)) ClearAxisOverride(name);
+    else axisOverrides_[name] = value;
+}
+void InputSystem::ClearAxisOverride(const std::string& name) { axisOverrides_.erase(name); }
+
+void InputSystem::Play(InputSchedule schedule) {
+    schedule_ = std::move(schedule);
+    std::stable_sort(schedule_.steps_.begin(), schedule_.steps_.end(),
+                     [](const auto& a, const auto& b) { return a.frame < b.frame; });
+    scheduleNext_ = 0;
+    scheduleFrame_ = 0;
+}
+void InputSystem::StopSchedule() {
+    schedule_ = InputSchedule{};
+    scheduleNext_ = 0;
+}
+
+void InputSystem::RunSchedule() {
+    if (schedule_.steps_.empty()) return;
+    auto& steps = schedule_.steps_;
+    // Steps before frame 0 (a negative frame) run on the first frame.
+    Vector2 mouse = mousePosition;
+    while (scheduleNext_ < steps.size() && steps[scheduleNext_].frame <= scheduleFrame_) {
+        const auto& st = steps[scheduleNext_++];
+        if (!st.axis.empty()) {
+            SetAxisOverride(st.axis, st.event.value);
+            continue;
+        }
+        InputEvent e = st.event;
+        if (e.type == InputEvent::Type::MouseMove) {
+            e.delta = e.position - mouse;
+            mouse = e.position;
+        }
+        queue_.push_back(e);
+    }
+    ++scheduleFrame_;
+}
+
+InputSchedule& InputSchedule::Add(int frame, InputEvent e, std::string axis) {
+    steps_.push_back({frame, e, std::move(axis)});
+    return *this;
+}
+InputSchedule& InputSchedule::Press(int frame, KeyCode k) { return Add(frame, Make(InputEvent::Type::KeyDown, k)); }
+InputSchedule& InputSchedule::Release(int frame, KeyCode k) { return Add(frame, Make(InputEvent::Type::KeyUp, k)); }
+InputSchedule& InputSchedule::Axis(int frame, std::string name, float value) {
+    InputEvent e;
+    e.value = value;
+    if (name.empty()) {
+        Log::Error("InputSchedule: an axis step without a name is ignored");
+        return *this;
+    }
+    return Add(frame, e, std::move(name));
+}
+InputSchedule& InputSchedule::ReleaseAxis(int frame, std::string name) {
+    return Axis(frame, std::move(name), std::numeric_limits<float>::quiet_NaN());
+}
+InputSchedule& InputSchedule::MoveMouse(int frame, Vector2 position) {
+    InputEvent e = Make(InputEvent::Type::MouseMove);
+    e.position = position;
+    // The delta is filled in from the previous scripted position when run.
+    return Add(frame, e);
+}
+InputSchedule& InputSchedule::MouseButton(int frame, int button, bool down) {
+    InputEvent e = Make(InputEvent::Type::MouseButton);
+    e.index = button;
+    e.down = down;
+    return Add(frame, e);
+}
+InputSchedule& InputSchedule::Finger(int frame, int finger, TouchPhase phase, Vector2 position) {
+    using T = InputEvent::Type;
+    InputEvent e = Make(phase == TouchPhase::Began     ? T::TouchDown
+                        : phase == TouchPhase::Ended    ? T::TouchUp
+                        : phase == TouchPhase::Canceled ? T::TouchCancel
+                                                        : T::TouchMove);
+    e.index = finger;
+    e.position = position;
+    return Add(frame, e);
+}
+int InputSchedule::LastFrame() const {
+    int last = -1;
+    for (const auto& s : steps_) last = std::max(last, s.frame);
+    return last;
+}
 
 void ScriptedInput::Press(KeyCode k) { system_.Queue(Make(InputEvent::Type::KeyDown, k)); }
 void ScriptedInput::Release(KeyCode k) { system_.Queue(Make(InputEvent::Type::KeyUp, k)); }

@@ -51,6 +51,46 @@ struct ButtonBinding {
     std::vector<KeyCode> keys;
 };
 
+// A device source polled at every frame start, before that frame's events apply.
+class InputSource {
+public:
+    virtual ~InputSource() = default;
+    virtual void OnFrameBegin() = 0;
+};
+
+// A frame-by-frame plan for tests and the autopilot. Frame 0 is the first frame
+// after InputSystem::Play. A key pressed at frame N and released at frame M
+// reads as down at N, held N..M-1 and up at M.
+class InputSchedule {
+public:
+    InputSchedule& Press(int frame, KeyCode k);
+    InputSchedule& Release(int frame, KeyCode k);
+    // Pressed at `from`, released at `to`.
+    InputSchedule& Hold(KeyCode k, int from, int to) { return Press(from, k).Release(to, k); }
+    // Down and up in the one frame.
+    InputSchedule& Tap(int frame, KeyCode k) { return Press(frame, k).Release(frame, k); }
+    // From `frame` on the named axis reads `value` (raw and smoothed) until set again
+    // or released; NaN releases it back to its bindings.
+    InputSchedule& Axis(int frame, std::string name, float value);
+    InputSchedule& ReleaseAxis(int frame, std::string name);
+    InputSchedule& MoveMouse(int frame, Vector2 position);
+    InputSchedule& MouseButton(int frame, int button, bool down);
+    InputSchedule& Finger(int frame, int finger, TouchPhase phase, Vector2 position);
+    // The last frame with a step (-1 when empty).
+    int LastFrame() const;
+    bool Empty() const { return steps_.empty(); }
+
+private:
+    friend class InputSystem;
+    struct Step {
+        int frame = 0;
+        InputEvent event;
+        std::string axis;  // an axis step when not empty
+    };
+    InputSchedule& Add(int frame, InputEvent e, std::string axis = {});
+    std::vector<Step> steps_;
+};
+
 class InputSystem final : public EngineSystem {
 public:
     InputSystem();
@@ -64,6 +104,21 @@ public:
 
     // Sources call this; events take effect at the next frame start.
     void Queue(const InputEvent& e) { queue_.push_back(e); }
+    // Polled sources (not owned); a source removes itself before it goes.
+    void AddSource(InputSource* source);
+    void RemoveSource(InputSource* source);
+
+    // Scripted axis values: the named axis reads `value` (raw and smoothed) until cleared.
+    void SetAxisOverride(const std::string& name, float value);
+    void ClearAxisOverride(const std::string& name);
+    void ClearAxisOverrides() { axisOverrides_.clear(); }
+
+    // Runs a schedule from the next frame on, replacing any running one.
+    void Play(InputSchedule schedule);
+    void StopSchedule();
+    bool SchedulePlaying() const { return !schedule_.steps_.empty() && scheduleNext_ < schedule_.steps_.size(); }
+    // Frames begun since Play (the frame that just began is frame ScheduleFrame() - 1).
+    int ScheduleFrame() const { return scheduleFrame_; }
     // The frame start: applies queued events, updates axes by dt seconds.
     void BeginFrame(float dt);
     void OnFrameBegin() override;
@@ -98,6 +153,7 @@ private:
     void Press(KeyCode k);
     void Release(KeyCode k);
     void TouchEvent(int id, TouchPhase phase, Vector2 pos);
+    void RunSchedule();
 
     static constexpr std::size_t kKeys = static_cast<std::size_t>(KeyCode::Count);
     std::array<bool, kKeys> held_{}, down_{}, up_{};
@@ -109,6 +165,11 @@ private:
     std::set<int> touchesMovedThisFrame_;
     float tilt_ = 0.0f;
     bool sensorSeen_ = false;
+    std::vector<InputSource*> sources_;
+    std::map<std::string, float, std::less<>> axisOverrides_;
+    InputSchedule schedule_;
+    std::size_t scheduleNext_ = 0;
+    int scheduleFrame_ = 0;
 };
 
 // Drives input from code: tests, the headless autopilot, demos.

@@ -167,3 +167,81 @@ TEST(KeyNames, ParseEngineStyleNames) {
     EXPECT_EQ(KeyCodeFromName("nope"), KeyCode::None);
     EXPECT_EQ(KeyCodeName(KeyCode::Space), "Space");
 }
+
+// The autopilot and scenario tests plan their input by frame.
+TEST_F(InputFixture, ScheduleRunsKeysAndAxesFrameByFrame) {
+    system.SetBindings({{"Horizontal", AxisBinding::Source::Keys, KeyCode::D, KeyCode::A}}, {});
+    InputSchedule plan;
+    plan.Hold(KeyCode::W, 2, 5)
+        .Tap(3, KeyCode::Space)
+        .Axis(1, "Horizontal", -0.3f)
+        .Axis(4, "Horizontal", 0.8f)
+        .ReleaseAxis(6, "Horizontal")
+        .MoveMouse(2, {10, 20})
+        .MoveMouse(3, {15, 20});
+    EXPECT_EQ(plan.LastFrame(), 6);
+    system.Play(std::move(plan));
+    struct Expect {
+        bool held, down, up, space;
+        float horizontal;
+        Vector2 mouseDelta;
+    };
+    const Expect frames[] = {
+        {false, false, false, false, 0.0f, {0, 0}},    // 0
+        {false, false, false, false, -0.3f, {0, 0}},   // 1: axis set
+        {true, true, false, false, -0.3f, {10, 20}},   // 2: pressed
+        {true, false, false, true, -0.3f, {5, 0}},     // 3: tap reads as down for one frame
+        {true, false, false, false, 0.8f, {0, 0}},     // 4
+        {false, false, true, false, 0.8f, {0, 0}},     // 5: released
+        {false, false, false, false, 0.0f, {0, 0}},    // 6: axis back to its keys
+    };
+    for (int f = 0; f < static_cast<int>(std::size(frames)); ++f) {
+        system.BeginFrame(1 / 60.0f);
+        const Expect& e = frames[f];
+        EXPECT_EQ(Input::GetKey(KeyCode::W), e.held) << "frame " << f;
+        EXPECT_EQ(Input::GetKeyDown(KeyCode::W), e.down) << "frame " << f;
+        EXPECT_EQ(Input::GetKeyUp(KeyCode::W), e.up) << "frame " << f;
+        EXPECT_EQ(Input::GetKeyDown(KeyCode::Space), e.space) << "frame " << f;
+        EXPECT_FLOAT_EQ(Input::GetAxis("Horizontal"), e.horizontal) << "frame " << f;
+        EXPECT_FLOAT_EQ(Input::GetAxisRaw("Horizontal"), e.horizontal) << "frame " << f;
+        EXPECT_EQ(system.mouseDelta, e.mouseDelta) << "frame " << f;
+    }
+    EXPECT_FALSE(system.SchedulePlaying());
+    // A released axis follows its keys again.
+    script.Press(KeyCode::A);
+    system.BeginFrame(1.0f);
+    EXPECT_FLOAT_EQ(Input::GetAxisRaw("Horizontal"), -1.0f);
+}
+
+TEST_F(InputFixture, NewScheduleReplacesTheRunningOne) {
+    system.Play(InputSchedule{}.Press(1, KeyCode::Q));
+    system.BeginFrame(0.016f);
+    system.Play(InputSchedule{}.Press(0, KeyCode::E));
+    system.BeginFrame(0.016f);
+    system.BeginFrame(0.016f);
+    EXPECT_FALSE(Input::GetKey(KeyCode::Q));
+    EXPECT_TRUE(Input::GetKey(KeyCode::E));
+    system.StopSchedule();
+    EXPECT_FALSE(system.SchedulePlaying());
+}
+
+namespace {
+struct PolledSource final : InputSource {
+    std::vector<bool> cursorSeen;
+    void OnFrameBegin() override { cursorSeen.push_back(Cursor::visible); }
+};
+}  // namespace
+
+// Cursor state is applied at every frame start, not only when the window sends an event.
+TEST_F(InputFixture, SourcesArePolledEveryFrameUntilRemoved) {
+    PolledSource src;
+    system.AddSource(&src);
+    system.AddSource(&src);  // once only
+    Cursor::visible = false;
+    system.BeginFrame(0.016f);
+    Cursor::visible = true;
+    system.BeginFrame(0.016f);
+    system.RemoveSource(&src);
+    system.BeginFrame(0.016f);
+    EXPECT_EQ(src.cursorSeen, (std::vector<bool>{false, true}));
+}

@@ -64,9 +64,12 @@ SdlInputSource::SdlInputSource(InputSystem& system, SDL_Window* window) : system
             break;
         }
     }
+    system_.AddSource(this);
 }
 
 SdlInputSource::~SdlInputSource() {
+    // The world (and its input system) may have gone first.
+    if (InputSystem::Current() == &system_) system_.RemoveSource(this);
     for (auto& [id, c] : controllers_) SDL_GameControllerClose(static_cast<SDL_GameController*>(c));
     if (sensor_) SDL_SensorClose(static_cast<SDL_Sensor*>(sensor_));
     SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER | SDL_INIT_SENSOR);

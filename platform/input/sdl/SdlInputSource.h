@@ -10,16 +10,17 @@ namespace platform {
 
 // Turns SDL events (keyboard, mouse, touch, game controllers, the
 // accelerometer) into input events. Fed by the window's event pump.
-class SdlInputSource {
+class SdlInputSource final : public InputSource {
 public:
     SdlInputSource(InputSystem& system, SDL_Window* window);
-    ~SdlInputSource();
+    ~SdlInputSource() override;
     SdlInputSource(const SdlInputSource&) = delete;
     SdlInputSource& operator=(const SdlInputSource&) = delete;
 
     void Handle(const SDL_Event& e);
-    // Applies Cursor::visible and Cursor::lockState; call once a frame.
+    // Applies Cursor::visible and Cursor::lockState; runs at every frame start.
     void ApplyCursor();
+    void OnFrameBegin() override { ApplyCursor(); }
 
     static KeyCode FromScancode(int scancode);
 
