@@ -129,7 +129,8 @@ void BuildUIShowcase() {
     auto& scaler = root.GetGameObject().AddComponent<CanvasScaler>();
     scaler.uiScaleMode = CanvasScaler::ScaleMode::ScaleWithScreenSize;
     scaler.referenceResolution = {1280, 720};
-    scaler.matchWidthOrHeight = 0.5f;
+    // The three columns need the whole reference width: tablets get a taller canvas, phones a wider one.
+    scaler.screenMatchMode = CanvasScaler::ScreenMatchMode::Expand;
     UISystem::Get().UpdateLayout();
 
     RectTransform& bg = CreateUIObject("background", &root);

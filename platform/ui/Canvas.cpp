@@ -1,5 +1,6 @@
 #include "platform/ui/Canvas.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "platform/core/Mathf.h"
@@ -67,9 +68,14 @@ float CanvasScaler::ComputeScale(Vector2 screen) const {
     if (uiScaleMode == ScaleMode::ConstantPixelSize) {
         s = scaleFactor;
     } else if (referenceResolution.x > 0.0f && referenceResolution.y > 0.0f && screen.x > 0.0f && screen.y > 0.0f) {
-        float lw = std::log2(screen.x / referenceResolution.x);
-        float lh = std::log2(screen.y / referenceResolution.y);
-        s = std::pow(2.0f, Mathf::Lerp(lw, lh, Mathf::Clamp01(matchWidthOrHeight)));
+        const float sw = screen.x / referenceResolution.x, sh = screen.y / referenceResolution.y;
+        switch (screenMatchMode) {
+            case ScreenMatchMode::MatchWidthOrHeight:
+                s = std::pow(2.0f, Mathf::Lerp(std::log2(sw), std::log2(sh), Mathf::Clamp01(matchWidthOrHeight)));
+                break;
+            case ScreenMatchMode::Expand: s = std::min(sw, sh); break;
+            case ScreenMatchMode::Shrink: s = std::max(sw, sh); break;
+        }
     }
     return std::isfinite(s) && s > 1e-4f ? s : 1.0f;
 }

@@ -43,9 +43,15 @@ private:
 class CanvasScaler final : public Component {
 public:
     enum class ScaleMode { ConstantPixelSize, ScaleWithScreenSize };
+    // How ScaleWithScreenSize fits the reference into a screen of another shape:
+    // by matchWidthOrHeight; Expand keeps the whole reference on screen (the canvas
+    // grows along the longer side); Shrink fills the screen with it (the canvas is
+    // cut along the shorter side).
+    enum class ScreenMatchMode { MatchWidthOrHeight, Expand, Shrink };
     ScaleMode uiScaleMode = ScaleMode::ConstantPixelSize;
     float scaleFactor = 1.0f;                      // ConstantPixelSize
     Vector2 referenceResolution{800.0f, 600.0f};  // ScaleWithScreenSize
+    ScreenMatchMode screenMatchMode = ScreenMatchMode::MatchWidthOrHeight;
     // 0 matches the width, 1 the height, between blends them (logarithmically).
     float matchWidthOrHeight = 0.0f;
 

@@ -144,6 +144,7 @@ struct GLRenderBackend::Impl {
     struct TrackedTexture {
         std::shared_ptr<const Lifeline> line;
         GLuint name;
+        Texture* texture;  // valid while line is alive
     };
     std::vector<TrackedTexture> textures;
 
@@ -228,7 +229,11 @@ struct GLRenderBackend::Impl {
         glDeleteBuffers(1, &vbo2d);
         glDeleteBuffers(1, &instVbo);
         glDeleteTextures(1, &white);
-        for (auto& t : textures) glDeleteTextures(1, &t.name);
+        // A texture outliving this context uploads again into the next one.
+        for (auto& t : textures) {
+            glDeleteTextures(1, &t.name);
+            if (t.line->alive) t.texture->gpuHandle = 0;
+        }
         textures.clear();
         if (shadowFbo) glDeleteFramebuffers(1, &shadowFbo);
         if (shadowTex) glDeleteTextures(1, &shadowTex);
@@ -331,7 +336,7 @@ struct GLRenderBackend::Impl {
         if (tex->gpuHandle && tex->gpuVersion == t->Version()) return tex->gpuHandle;
         if (!tex->gpuHandle) {
             glGenTextures(1, &tex->gpuHandle);
-            textures.push_back({t->GetLifeline(), tex->gpuHandle});
+            textures.push_back({t->GetLifeline(), tex->gpuHandle, tex});
         }
         glBindTexture(GL_TEXTURE_2D, tex->gpuHandle);
         glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
