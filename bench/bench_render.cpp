@@ -1,11 +1,14 @@
 // CPU time per frame of the GL renderer (software GL here): 500 meshes,
 // 16 point lights and the sun's shadow map; draw calls with and without
-// material batching.
+// material batching. Then the effects' CPU work alone (null backend): particle
+// simulation, billboard and ribbon building.
 #include <benchmark/benchmark.h>
 #include <epoxy/gl.h>
 
 #include "platform/app/Window.h"
+#include "platform/core/Time.h"
 #include "platform/render/Camera.h"
+#include "platform/render/Effects.h"
 #include "platform/render/Light.h"
 #include "platform/render/RenderSystem.h"
 #include "platform/render/Renderer.h"
@@ -75,4 +78,94 @@ static void BM_Frame500Meshes16Lights_Batched(benchmark::State& s) { RenderScene
 static void BM_Frame500Meshes16Lights_Unbatched(benchmark::State& s) { RenderScene(s, 500); }
 BENCHMARK(BM_Frame500Meshes16Lights_Batched)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_Frame500Meshes16Lights_Unbatched)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+namespace {
+// Fountains at a steady state: rate x lifetime particles each, with size and colour curves.
+std::vector<ParticleSystem*> Fountains(int count, float rate) {
+    std::vector<ParticleSystem*> out;
+    for (int i = 0; i < count; ++i) {
+        auto& o = GameObject::Create("Fountain");
+        o.GetTransform().SetPosition({static_cast<float>(i % 8) * 3.0f - 10.0f, 0, static_cast<float>(i / 8) * 3.0f});
+        o.GetTransform().SetRotation(Quaternion::Euler(-90, 0, 0));
+        auto& ps = o.AddComponent<ParticleSystem>();
+        ps.SetRandomSeed(static_cast<std::uint32_t>(i + 1));
+        ps.rateOverTime = rate;
+        ps.startLifetime = 2.0f;
+        ps.startSpeed = 5.0f;
+        ps.gravityModifier = 1.0f;
+        ps.simulationSpace = ParticleSimulationSpace::World;
+        ps.sizeOverLifetime = AnimationCurve::Linear(0, 1, 1, 0.3f);
+        ps.colorOverLifetime = std::make_pair(Color::white, Color{1, 1, 1, 0});
+        ps.Simulate(2.5f);
+        out.push_back(&ps);
+    }
+    return out;
+}
+Camera& LookingCamera() {
+    auto& cam = GameObject::Create("Camera");
+    cam.GetTransform().SetPosition({0, 6, -25});
+    cam.GetTransform().LookAt(Vector3{0, 2, 5});
+    return cam.AddComponent<Camera>();
+}
+}  // namespace
+
+// Goal: 8 dust and smoke emitters of 500 particles (a crash on a phone) under
+// 1 ms of one core per frame, simulation and billboards together.
+static void BM_ParticlesSimulate(benchmark::State& state) {
+    World world;
+    auto ps = Fountains(static_cast<int>(state.range(0)), 250.0f);
+    for (auto _ : state)
+        for (ParticleSystem* p : ps) p->Simulate(1.0f / 60.0f);
+    long n = 0;
+    for (ParticleSystem* p : ps) n += p->ParticleCount();
+    state.counters["particles"] = static_cast<double>(n);
+    state.counters["particles_per_s"] = benchmark::Counter(static_cast<double>(n) * state.iterations(), benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_ParticlesSimulate)->Arg(1)->Arg(8)->Unit(benchmark::kMicrosecond);
+
+static void BM_ParticlesSimulateAndBillboard(benchmark::State& state) {
+    World world;
+    auto& render = world.AddSystem(std::make_unique<RenderSystem>(RenderSystem::CreateNullBackend()));
+    LookingCamera();
+    auto ps = Fountains(static_cast<int>(state.range(0)), 250.0f);
+    for (auto _ : state) {
+        for (ParticleSystem* p : ps) p->Simulate(1.0f / 60.0f);
+        render.RenderFrame();
+    }
+    state.counters["triangles"] = render.Stats().triangles;
+}
+BENCHMARK(BM_ParticlesSimulateAndBillboard)->Arg(1)->Arg(8)->Unit(benchmark::kMicrosecond);
+
+// Goal: skid marks and light streaks of a full race (32 trails, 2 s each at
+// 60 points a second) under 0.5 ms per frame.
+static void BM_TrailsFollowAndRibbon(benchmark::State& state) {
+    Time::Reset();
+    World world;
+    world.AddSystem(std::make_unique<RenderSystem>(RenderSystem::CreateNullBackend()));
+    LookingCamera();
+    std::vector<Transform*> movers;
+    for (int i = 0; i < static_cast<int>(state.range(0)); ++i) {
+        auto& o = GameObject::Create("Streak");
+        auto& t = o.AddComponent<TrailRenderer>();
+        t.time = 2.0f;
+        t.minVertexDistance = 0.05f;
+        movers.push_back(&o.GetTransform());
+    }
+    float clock = 0;
+    auto step = [&] {
+        clock += 1.0f / 60.0f;
+        for (std::size_t i = 0; i < movers.size(); ++i) {
+            float a = clock * 2.0f + static_cast<float>(i);
+            movers[i]->SetPosition({std::cos(a) * 8.0f, 0.2f + 0.1f * static_cast<float>(i % 4), std::sin(a) * 8.0f + 5.0f});
+        }
+        world.Tick(1.0f / 60.0f);
+    };
+    for (int i = 0; i < 150; ++i) step();  // fill the trails
+    for (auto _ : state) step();
+    int points = 0;
+    for (auto& o : movers) points += o->GetGameObject().GetComponent<TrailRenderer>()->PositionCount();
+    state.counters["points"] = points;
+}
+BENCHMARK(BM_TrailsFollowAndRibbon)->Arg(8)->Arg(32)->Unit(benchmark::kMicrosecond);
+
 BENCHMARK_MAIN();
