@@ -40,6 +40,8 @@ ParseResult ParseCommandLine(int argc, const char* const* argv) {
         result.exitCode = 2;
         return result;
     }
+    // The measuring tools never open a window.
+    if (!o.carTest.empty() || !o.crashTest.empty()) o.headless = true;
     return result;
 }
 

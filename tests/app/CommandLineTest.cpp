@@ -38,6 +38,12 @@ TEST(CommandLine, DefaultsWithNoArguments) {
     EXPECT_FALSE(r.options.seed.has_value());
 }
 
+TEST(CommandLine, ToolsRunHeadless) {
+    EXPECT_TRUE(Parse({"--car-test", "all"}).options.headless);
+    EXPECT_TRUE(Parse({"--crash-test", "Van", "--json"}).options.headless);
+    EXPECT_FALSE(Parse({"--level", "1-1"}).options.headless);
+}
+
 TEST(CommandLine, HelpAndBadUsageExit) {
     struct Case {
         std::vector<const char*> args;
