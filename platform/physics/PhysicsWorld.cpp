@@ -651,20 +651,7 @@ void PhysicsWorld::OnSimulate(float h) {
             if (ld != 1.0f) rb.setLinearVelocity(rb.getLinearVelocity() * ld);
             if (ad != 1.0f) rb.setAngularVelocity(rb.getAngularVelocity() * ad);
         }
-        if (!b->wheels_.empty()) {
-            int grounded = 0;
-            for (WheelCollider* wc : b->wheels_) {
-                if (!wc->IsActiveAndEnabled()) {
-                    wc->grounded_ = false;
-                    continue;
-                }
-                if (wc->motorTorque_ != 0.0f && !rb.isActive()) rb.activate(true);
-                wc->Cast(*this);
-                if (wc->grounded_) ++grounded;
-            }
-            for (WheelCollider* wc : b->wheels_)
-                if (wc->IsActiveAndEnabled()) wc->Simulate(*this, h, grounded);
-        }
+        if (!b->wheels_.empty()) WheelCollider::SimulateBody(*this, *b, h);
     }
     // Velocities before the step, for the relative velocity of contacts.
     for (Rigidbody* b : impl.bodies) {

@@ -91,9 +91,10 @@ protected:
 private:
     friend class PhysicsWorld;
     friend struct PhysicsAccess;
-    // Phase 1: the cast. Phase 2: forces (needs the grounded count of the body).
+    friend struct WheelStep;
+    // The cast, then the body's wheels together (see WheelSimulation.cpp).
     void Cast(PhysicsWorld& world);
-    void Simulate(PhysicsWorld& world, float h, int groundedWheels);
+    static void SimulateBody(PhysicsWorld& world, Rigidbody& body, float h);
     void Airborne(float h);
 
     float radius_ = 0.5f;
@@ -121,6 +122,9 @@ private:
     Vector3 centerWorld_;
     Quaternion frameRotation_;
     int wheelIndex_ = -1;
+    // Rest hold: the contact point being held, in the ground body's frame (world without one).
+    bool holding_ = false;
+    Vector3 holdAnchor_;
 };
 
 }  // namespace platform

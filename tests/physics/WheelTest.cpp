@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cmath>
 
 #include "PhysicsFixture.h"
@@ -47,8 +48,7 @@ struct WheelFixture : PhysicsFixture {
     void Ground(Quaternion rot = Quaternion::identity) { StaticBox(rot * Vector3{0, -0.5f, 0}, {400, 1, 400}, rot); }
 };
 
-// Known fault: sag passes, an unbraked parked car keeps a slow roll (rpm ~0.5); see docs/physics.md.
-TEST_F(WheelFixture, DISABLED_StaticSagIsLoadOverSpringRateAndParkedCarReadsZero) {
+TEST_F(WheelFixture, StaticSagIsLoadOverSpringRateAndParkedCarReadsZero) {
     Ground();
     Car car = MakeCar({0, 0.7f, 0});
     Seconds(4.0f);
@@ -66,8 +66,7 @@ TEST_F(WheelFixture, DISABLED_StaticSagIsLoadOverSpringRateAndParkedCarReadsZero
     }
 }
 
-// Known fault: the braked car slides about 8 cm/s instead of entering the rest hold.
-TEST_F(WheelFixture, DISABLED_BrakedCarOnATenPercentSlopeHoldsStill) {
+TEST_F(WheelFixture, BrakedCarOnATenPercentSlopeHoldsStill) {
     Quaternion slope = Quaternion::Euler(-std::atan(0.1f) * Mathf::Rad2Deg, 0, 0);  // uphill forwards
     Ground(slope);
     Car car = MakeCar(slope * Vector3{0, 0.7f, 0}, slope);
@@ -85,14 +84,19 @@ TEST_F(WheelFixture, DISABLED_BrakedCarOnATenPercentSlopeHoldsStill) {
     }
 }
 
-// Known fault: forward slip stays near 1 under full throttle.
-TEST_F(WheelFixture, DISABLED_FullThrottleSlipPeaksThenFallsBelowTheExtremum) {
+// An engine through its gears: full torque at launch, then limited by power as the wheel speeds up.
+float FullThrottle(const WheelCollider& w) {
+    constexpr float kLaunchTorque = 2500, kPower = 30000;  // per driven wheel: N·m, W
+    return std::min(kLaunchTorque, kPower / std::max(1.0f, std::fabs(w.AngularVelocity())));
+}
+
+TEST_F(WheelFixture, FullThrottleSlipPeaksThenFallsBelowTheExtremum) {
     Ground();
     Car car = MakeCar({0, 0.7f, 0});
     Seconds(2.0f);
     float peak = 0, last = 0;
     for (int i = 0; i < 400; ++i) {
-        for (int k = 2; k < 4; ++k) car.wheels[k]->SetMotorTorque(2500);
+        for (int k = 2; k < 4; ++k) car.wheels[k]->SetMotorTorque(FullThrottle(*car.wheels[k]));
         Step();
         WheelHit hit;
         car.wheels[2]->GetGroundHit(hit);
@@ -105,6 +109,76 @@ TEST_F(WheelFixture, DISABLED_FullThrottleSlipPeaksThenFallsBelowTheExtremum) {
     EXPECT_GT(last, 0.0f);
     EXPECT_GT(car.body->Velocity().z, 5.0f);
     EXPECT_GT(car.wheels[2]->Rpm(), 0.0f);
+}
+
+// The rest hold is static friction: it keeps a parked car in place against a push within
+// rolling resistance (unbraked) or grip (braked) and lets go above it.
+TEST_F(WheelFixture, RestHoldGivesWayOnlyToAPushBeyondItsGrip) {
+    struct Case {
+        float brake;   // N·m per wheel
+        Vector3 push;  // N at the centre of mass
+        bool moves;
+    };
+    const float weight = kMass * 9.81f;  // grip μ = 1: the whole weight; rolling resistance 1.5 %
+    const Vector3 ahead = Vector3::forward * weight, aside = Vector3::right * weight;
+    for (Case k : {Case{0, 0.005f * ahead, false}, Case{0, 0.1f * ahead, true}, Case{0, 0.5f * aside, false},
+                   Case{15000, 0.5f * ahead, false}, Case{15000, 1.3f * ahead, true}, Case{15000, 1.3f * aside, true}}) {
+        World w;
+        w.AddSystem(std::make_unique<PhysicsWorld>());
+        StaticBox({0, -0.5f, 0}, {400, 1, 400});
+        Car car = MakeCar({0, 0.7f, 0});
+        for (auto* wc : car.wheels) wc->SetBrakeTorque(k.brake);
+        for (int i = 0; i < 150; ++i) w.Tick(Time::FixedDeltaTime());
+        // The contact, not the body: a pushed body pitches on its springs over held tyres.
+        WheelHit hit;
+        car.wheels[0]->GetGroundHit(hit);
+        Vector3 start = hit.point;
+        for (int i = 0; i < 50; ++i) {
+            car.body->AddForce(k.push);
+            w.Tick(Time::FixedDeltaTime());
+        }
+        car.wheels[0]->GetGroundHit(hit);
+        float moved = Vector3::Distance(start, hit.point);
+        if (k.moves) {
+            EXPECT_GT(moved, 0.05f) << k.brake << " " << k.push.x << " " << k.push.z;
+        } else {
+            EXPECT_LT(moved, 0.002f) << k.brake << " " << k.push.x << " " << k.push.z;
+            EXPECT_EQ(car.wheels[0]->Rpm(), 0.0f) << k.brake << " " << k.push.x << " " << k.push.z;
+        }
+    }
+}
+
+TEST_F(WheelFixture, AnyMotorTorqueReleasesTheHold) {
+    Ground();
+    Car car = MakeCar({0, 0.7f, 0});
+    Seconds(3.0f);
+    ASSERT_EQ(car.wheels[2]->Rpm(), 0.0f);
+    Vector3 start = car.root->GetTransform().Position();
+    for (int i = 0; i < 50; ++i) {
+        for (int k = 2; k < 4; ++k) car.wheels[k]->SetMotorTorque(100);
+        Step();
+    }
+    EXPECT_GT(car.wheels[2]->Rpm(), 0.0f);
+    EXPECT_GT(car.root->GetTransform().Position().z - start.z, 0.05f);
+}
+
+TEST_F(WheelFixture, RollingCarBrakesToAStopAndStaysPut) {
+    Ground();
+    Car car = MakeCar({0, 0.7f, 0});
+    Seconds(2.0f);
+    car.body->SetVelocity({0, 0, 5});
+    for (auto* w : car.wheels) w->SetBrakeTorque(800);
+    Seconds(5.0f);
+    Vector3 stopped = car.root->GetTransform().Position();
+    EXPECT_GT(stopped.z, 1.0f);
+    Seconds(5.0f);
+    EXPECT_LT(Vector3::Distance(stopped, car.root->GetTransform().Position()), 0.001f);
+    for (auto* w : car.wheels) {
+        WheelHit hit;
+        ASSERT_TRUE(w->GetGroundHit(hit));
+        EXPECT_EQ(w->Rpm(), 0.0f);
+        EXPECT_EQ(hit.forwardSlip, 0.0f);
+    }
 }
 
 TEST_F(WheelFixture, LockedWheelAtTwentyMetresPerSecondReadsFullSlip) {
