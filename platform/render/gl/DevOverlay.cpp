@@ -6,6 +6,7 @@
 #include <backends/imgui_impl_sdl.h>
 
 #include <algorithm>
+#include <cstdio>
 
 #include "platform/render/Renderer.h"
 #include "platform/render/RenderSystem.h"
@@ -60,13 +61,17 @@ void DevOverlay::OnFrameBegin() {
     cursor_ = (cursor_ + 1) % static_cast<int>(frameMs_.size());
     lastFrame_ = now;
     physicsThisFrame_ = 0;
+    stepStart_ = now;
 }
 
-void DevOverlay::OnSimulate(float) { stepStart_ = std::chrono::steady_clock::now(); }
+void DevOverlay::OnSimulate(float) {}
 
+// The frame's physics steps run back to back right after input, and this system's
+// callback comes last in each: from the frame start to the last step's end is their
+// whole cost (behaviours' steps, wheels, the body step, contact callbacks).
 void DevOverlay::OnAfterSimulate() {
     if (reported_) return;
-    physicsThisFrame_ += std::chrono::duration<float, std::milli>(std::chrono::steady_clock::now() - stepStart_).count();
+    physicsThisFrame_ = std::chrono::duration<float, std::milli>(std::chrono::steady_clock::now() - stepStart_).count();
 }
 
 void DevOverlay::Draw() {
@@ -80,8 +85,13 @@ void DevOverlay::Draw() {
     float last = frameMs_[(cursor_ + n - 1) % n];
     float peak = *std::max_element(frameMs_.begin(), frameMs_.end());
     ImGui::Text("Frame %.2f ms (%.0f fps), peak %.2f ms", last, last > 0 ? 1000.0f / last : 0.0f, peak);
-    ImGui::PlotLines("frame ms", frameMs_.data(), n, cursor_, nullptr, 0.0f, std::max(33.0f, peak), ImVec2(260, 50));
-    ImGui::PlotLines("physics ms", physicsMs_.data(), n, cursor_, nullptr, 0.0f, 16.0f, ImVec2(260, 40));
+    const float lastPhysics = physicsMs_[(cursor_ + n - 1) % n];
+    const float physicsPeak = *std::max_element(physicsMs_.begin(), physicsMs_.end());
+    char label[64];
+    std::snprintf(label, sizeof label, "0..%.0f ms", std::max(33.0f, peak));
+    ImGui::PlotLines("frame ms", frameMs_.data(), n, cursor_, label, 0.0f, std::max(33.0f, peak), ImVec2(260, 50));
+    std::snprintf(label, sizeof label, "%.2f ms, peak %.2f", lastPhysics, physicsPeak);
+    ImGui::PlotLines("physics ms", physicsMs_.data(), n, cursor_, label, 0.0f, std::max(16.0f, physicsPeak), ImVec2(260, 40));
     const RenderStats& s = render_.Stats();
     ImGui::Separator();
     ImGui::Text("Draw calls %d (shadow %d), batched items %d", s.drawCalls, s.shadowDrawCalls, s.batchedItems);
