@@ -1,0 +1,62 @@
+#include "game/screens/AdditiveUI.h"
+
+#include "game/level/MapConfigInstance.h"
+#include "game/screens/ScoreSlider.h"
+#include "platform/scene/GameObject.h"
+#include "platform/text/Localization.h"
+#include "platform/ui/Selectable.h"
+#include "platform/ui/Text.h"
+
+namespace Game {
+
+void AdditiveUI::Start() {
+    if (trackNameText) {
+        MapConfigInstance* mode = MapConfigInstance::Instance();
+        if (mode && mode->mapConfig) trackNameText->SetText(platform::Localization::Translate(mode->mapConfig->modeName));
+    }
+    HideArrow();
+    if (respawnOnCheckpointBtn) {
+        respawnOnCheckpointBtn->onClick.Subscribe(*this, [this] {
+            onRespawnOnCheckpointClick.Invoke();
+            StartRoutine(RespawnCooldown());
+        });
+        respawnOnCheckpointBtn->GetGameObject().SetActive(false);
+    }
+    StartRoutine(WireFinishButton());
+    StartRoutine(WaitForDriving());
+}
+
+platform::Routine AdditiveUI::RespawnCooldown() {
+    // A second tap within the second does nothing.
+    respawnOnCheckpointBtn->SetInteractable(false);
+    co_await platform::WaitForSeconds(1.0f);
+    if (respawnOnCheckpointBtn) respawnOnCheckpointBtn->SetInteractable(true);
+}
+
+platform::Routine AdditiveUI::WireFinishButton() {
+    co_await platform::WaitForSeconds(0.5f);
+    if (finishBtn) finishBtn->onClick.Subscribe(*this, [this] { onFinishClick.Invoke(); });
+    finishWired_ = true;
+}
+
+platform::Routine AdditiveUI::WaitForDriving() {
+    co_await platform::WaitUntil([this] { return carRunning && carRunning(); });
+    if (requireRespawnButton && respawnOnCheckpointBtn) respawnOnCheckpointBtn->GetGameObject().SetActive(true);
+}
+
+void AdditiveUI::ShowArrow(ArrowType arrowType) {
+    if (finishBtnArrow) finishBtnArrow->SetActive(arrowType == ArrowType::FINISH);
+    if (respawnBtnArrow) respawnBtnArrow->SetActive(arrowType == ArrowType::CHECKPOINT);
+}
+
+void AdditiveUI::HideArrow() {
+    if (finishBtnArrow) finishBtnArrow->SetActive(false);
+    if (respawnBtnArrow) respawnBtnArrow->SetActive(false);
+}
+
+void AdditiveUI::UpdateCurrentBestScore(const std::string& bestScore, float progressValue,
+                                        float bestScoreProgressValue) {
+    if (scoreSlider) scoreSlider->UpdateScore(bestScore, progressValue, bestScoreProgressValue);
+}
+
+}  // namespace Game
