@@ -179,6 +179,8 @@ void BuildUIShowcase() {
     Slider& slider = track.GetGameObject().AddComponent<Slider>();
     RectTransform& fillArea = CreateUIObject("fill area", &track.GetRectTransform());
     fillArea.StretchToParent();
+    fillArea.SetOffsetMin({18, 0});  // half a knob in from each end keeps the knob on the track
+    fillArea.SetOffsetMax({-18, 0});
     Image& fill = Panel(fillArea, kit, "fill", Color(0.3f, 0.8f, 0.5f));
     fill.GetRectTransform().StretchToParent();
     fill.raycastTarget = false;

@@ -229,12 +229,8 @@ struct GLRenderBackend::Impl {
         glDeleteBuffers(1, &vbo2d);
         glDeleteBuffers(1, &instVbo);
         glDeleteTextures(1, &white);
-        // A texture outliving this context uploads again into the next one.
-        for (auto& t : textures) {
-            glDeleteTextures(1, &t.name);
-            if (t.line->alive) t.texture->gpuHandle = 0;
-        }
-        textures.clear();
+        for (auto& t : textures) glDeleteTextures(1, &t.name);
+        ForgetTextures();
         if (shadowFbo) glDeleteFramebuffers(1, &shadowFbo);
         if (shadowTex) glDeleteTextures(1, &shadowTex);
         hdr.Release();
@@ -354,6 +350,13 @@ struct GLRenderBackend::Impl {
         return tex->gpuHandle;
     }
 
+    // A texture outliving this renderer uploads again into the next one.
+    void ForgetTextures() {
+        for (auto& t : textures)
+            if (t.line->alive) t.texture->gpuHandle = 0;
+        textures.clear();
+    }
+
     void SweepTextures() {
         for (auto it = textures.begin(); it != textures.end();) {
             if (!it->line->alive) {
@@ -454,6 +457,7 @@ GLRenderBackend::GLRenderBackend(SDL_Window* window) : impl_(std::make_unique<Im
 GLRenderBackend::~GLRenderBackend() {
     // The window may have taken the context (and every GL object) with it already.
     if (impl_ && SDL_GL_GetCurrentContext()) impl_->Release();
+    else if (impl_) impl_->ForgetTextures();
     g_glAlive = false;
 }
 
