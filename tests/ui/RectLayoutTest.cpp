@@ -21,7 +21,7 @@ TEST_F(UITest, AnchorLayoutTableAtPhoneAndTabletAspects) {
         {"centre, pivot bottom-left", {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {0, 0}, {100, 50}, {960, 540, 100, 50}},
         {"top bar", {0, 1}, {1, 1}, {0.5f, 1}, {0, 0}, {0, 120}, {0, 960, 1920, 120}},
     };
-    for (Vector2 screen : {Vector2(1920, 1080), Vector2(1024, 768)}) {
+    for (Vector2 screen : {Vector2(1920, 1080), Vector2(2340, 1080), Vector2(1024, 768)}) {
         World w;
         UISystem& sys = UISystem::Get();
         sys.SetScreenSize(screen);
@@ -36,7 +36,7 @@ TEST_F(UITest, AnchorLayoutTableAtPhoneAndTabletAspects) {
         ASSERT_NEAR(root.GetComponent<Canvas>()->ScaleFactor(), scale, 1e-5f);
         const Vector2 canvas = screen / scale;
         for (const Case& c : cases) {
-            SCOPED_TRACE(std::string(c.name) + (screen.x == 1920 ? " 16:9" : " 4:3"));
+            SCOPED_TRACE(std::string(c.name) + (screen.x == 1920 ? " 16:9" : screen.x == 2340 ? " 19.5:9" : " 4:3"));
             RectTransform& rt = CreateUIObject(c.name, &root);
             rt.SetAnchors(c.anchorMin, c.anchorMax);
             rt.SetPivot(c.pivot);
@@ -115,3 +115,54 @@ TEST_F(UITest, NonFiniteValuesAreIgnored) {
 }
 
 }  // namespace
+
+// The scaler on a 1920 x 1080 reference at desktop, phone and tablet shapes:
+// the scale it picks and the canvas it leaves, per match rule.
+TEST(CanvasScalerMatch, PhoneAndTabletShapes) {
+    using Mode = CanvasScaler::ScreenMatchMode;
+    struct Case {
+        const char* name;
+        Vector2 screen;
+        Mode mode;
+        float match;
+        float scale;
+        Vector2 canvas;
+    };
+    const Case cases[] = {
+        {"16:9 half and half", {1920, 1080}, Mode::MatchWidthOrHeight, 0.5f, 1.0f, {1920, 1080}},
+        // 19.5:9 phone, 2340 x 1080: the reference height fits it exactly.
+        {"phone, width", {2340, 1080}, Mode::MatchWidthOrHeight, 0.0f, 1.21875f, {1920, 886.15f}},
+        {"phone, height", {2340, 1080}, Mode::MatchWidthOrHeight, 1.0f, 1.0f, {2340, 1080}},
+        {"phone, half and half", {2340, 1080}, Mode::MatchWidthOrHeight, 0.5f, 1.10397f, {2119.62f, 978.29f}},
+        {"phone, expand", {2340, 1080}, Mode::Expand, 0.0f, 1.0f, {2340, 1080}},
+        {"phone, shrink", {2340, 1080}, Mode::Shrink, 0.0f, 1.21875f, {1920, 886.15f}},
+        // 4:3 tablet, 2048 x 1536: the canvas grows in height on width match and expand.
+        {"tablet, width", {2048, 1536}, Mode::MatchWidthOrHeight, 0.0f, 1.06667f, {1920, 1440}},
+        {"tablet, height", {2048, 1536}, Mode::MatchWidthOrHeight, 1.0f, 1.42222f, {1440, 1080}},
+        {"tablet, half and half", {2048, 1536}, Mode::MatchWidthOrHeight, 0.5f, 1.23169f, {1662.76f, 1247.07f}},
+        {"tablet, expand", {2048, 1536}, Mode::Expand, 0.0f, 1.06667f, {1920, 1440}},
+        {"tablet, shrink", {2048, 1536}, Mode::Shrink, 0.0f, 1.42222f, {1440, 1080}},
+        {"match beyond 1 is clamped", {2048, 1536}, Mode::MatchWidthOrHeight, 3.0f, 1.42222f, {1440, 1080}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        World w;
+        UISystem& sys = UISystem::Get();
+        sys.SetScreenSize(c.screen);
+        RectTransform& root = CreateUIObject("Canvas");
+        Canvas& canvas = root.GetGameObject().AddComponent<Canvas>();
+        auto& scaler = root.GetGameObject().AddComponent<CanvasScaler>();
+        scaler.uiScaleMode = CanvasScaler::ScaleMode::ScaleWithScreenSize;
+        scaler.referenceResolution = {1920, 1080};
+        scaler.screenMatchMode = c.mode;
+        scaler.matchWidthOrHeight = c.match;
+        sys.UpdateLayout();
+        EXPECT_NEAR(canvas.ScaleFactor(), c.scale, 1e-4f);
+        EXPECT_NEAR(canvas.Size().x, c.canvas.x, 0.05f);
+        EXPECT_NEAR(canvas.Size().y, c.canvas.y, 0.05f);
+        // A full-screen child still covers exactly the screen.
+        RectTransform& full = CreateUIObject("full", &root);
+        full.StretchToParent();
+        ExpectRect(full.ScreenRect(), 0, 0, c.screen.x, c.screen.y);
+    }
+}
