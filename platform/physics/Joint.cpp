@@ -108,8 +108,9 @@ void PhysicsAccess::SyncJoint(PhysicsWorld& pw, Joint& j, float h) {
         a.activate(true);
         if (other) other->body_->activate(true);
     }
-    if (j.paramsDirty_) {
+    if (j.paramsDirty_ || j.ParamsFollowPose()) {
         j.ApplyParams(*j.constraint_, h);
+        if (j.paramsDirty_) j.constraint_->getRigidBodyA().activate(true);
         j.paramsDirty_ = false;
     }
 }
@@ -133,7 +134,6 @@ void HingeJoint::ApplyParams(btGeneric6DofSpring2Constraint& c, float) const {
         c.setTargetVelocity(3, Rad(motor_.targetVelocity));
         c.setMaxMotorForce(3, motor_.force);
     }
-    c.getRigidBodyA().activate(true);
 }
 
 float HingeJoint::Angle() const {
@@ -152,7 +152,33 @@ float HingeJoint::Velocity() const {
     return w.dot(axis) * Mathf::Rad2Deg;
 }
 
+bool ConfigurableJoint::ParamsFollowPose() const {
+    if (!(linearSpring_.spring > 0)) return false;
+    for (int axis = 0; axis < 3; ++axis)
+        if (motion_[axis] == ConfigurableJointMotion::Limited) return true;
+    return false;
+}
+
+namespace {
+constexpr float kMaxStopCfm = 0.5f;
+constexpr int kSoftStopIterations = 40;
+
+// Inverse of the mass a unit impulse along the world direction d at the joint's pivots meets.
+float RowInverseMass(btGeneric6DofSpring2Constraint& c, const btVector3& d) {
+    float inv = 0;
+    auto add = [&](const btRigidBody& b, const btVector3& pivot) {
+        if (b.getInvMass() == 0) return;
+        btVector3 rd = (pivot - b.getCenterOfMassPosition()).cross(d);
+        inv += b.getInvMass() + rd.dot(b.getInvInertiaTensorWorld() * rd);
+    };
+    add(c.getRigidBodyA(), c.getCalculatedTransformA().getOrigin());
+    add(c.getRigidBodyB(), c.getCalculatedTransformB().getOrigin());
+    return inv;
+}
+}  // namespace
+
 void ConfigurableJoint::ApplyParams(btGeneric6DofSpring2Constraint& c, float h) const {
+    c.calculateTransforms();
     for (int axis = 0; axis < 3; ++axis) {
         if (motion_[axis] != ConfigurableJointMotion::Limited) continue;
         float l = std::fabs(linearLimit_.limit);
@@ -160,19 +186,37 @@ void ConfigurableJoint::ApplyParams(btGeneric6DofSpring2Constraint& c, float h) 
         btVector3 hi = c.getTranslationalLimitMotor()->m_upperLimit;
         lo[axis] = -l;
         hi[axis] = l;
-        c.setLinearLowerLimit(lo);
-        c.setLinearUpperLimit(hi);
         c.setBounce(axis, linearLimit_.bounciness);
+        c.enableSpring(axis, false);
+        c.setParam(BT_CONSTRAINT_STOP_ERP, 0.2f, axis);
+        c.setParam(BT_CONSTRAINT_STOP_CFM, 0.0f, axis);
         if (linearSpring_.spring > 0) {
-            // Soft stop: ERP = h·k/(h·k + c), CFM = 1/(h·k + c).
+            // Soft stop: ERP = h·k/(h·k + c), CFM = 1/(h·k + c) in force units. Bullet's stop CFM
+            // scales the row's own impulse, so it is CFM / (h · the row's inverse mass), and its
+            // solver only converges below 1: a softer stop becomes a one-sided spring instead.
             float hk = h * linearSpring_.spring;
             float denom = hk + std::max(0.0f, linearSpring_.damper);
-            c.setParam(BT_CONSTRAINT_STOP_ERP, hk / denom, axis);
-            c.setParam(BT_CONSTRAINT_STOP_CFM, 1.0f / denom, axis);
-        } else {
-            c.setParam(BT_CONSTRAINT_STOP_ERP, 0.2f, axis);
-            c.setParam(BT_CONSTRAINT_STOP_CFM, 0.0f, axis);
+            float invMass = RowInverseMass(c, c.getCalculatedTransformA().getBasis().getColumn(axis));
+            float cfm = invMass > 0 ? 1.0f / (denom * h * invMass) : 0.0f;
+            if (cfm <= kMaxStopCfm) {
+                // Soft rows coupled to locked ones need more sweeps than the world's default.
+                c.setOverrideNumSolverIterations(kSoftStopIterations);
+                c.setParam(BT_CONSTRAINT_STOP_ERP, hk / denom, axis);
+                c.setParam(BT_CONSTRAINT_STOP_CFM, cfm, axis);
+            } else {
+                lo[axis] = 1;
+                hi[axis] = -1;  // free; the spring acts past the limit
+                float at = c.getRelativePivotPosition(axis);
+                if (std::fabs(at) > l) {
+                    c.enableSpring(axis, true);
+                    c.setStiffness(axis, linearSpring_.spring);
+                    c.setDamping(axis, std::max(0.0f, linearSpring_.damper));
+                    c.setEquilibriumPoint(axis, std::copysign(l, at));
+                }
+            }
         }
+        c.setLinearLowerLimit(lo);
+        c.setLinearUpperLimit(hi);
     }
     if (motion_[3] == ConfigurableJointMotion::Limited) {
         float lo = Rad(std::min(lowX_.limit, highX_.limit)), hi = Rad(std::max(lowX_.limit, highX_.limit));
@@ -186,7 +230,6 @@ void ConfigurableJoint::ApplyParams(btGeneric6DofSpring2Constraint& c, float h) 
         float l = Rad(std::fabs(limitZ_.limit));
         c.setLimit(5, -l, l);
     }
-    c.getRigidBodyA().activate(true);
 }
 
 }  // namespace platform

@@ -62,6 +62,8 @@ protected:
     virtual Vector3 SecondaryAxis() const { return Vector3::up; }
     // Limits, springs and motors on a built constraint.
     virtual void ApplyParams(btGeneric6DofSpring2Constraint& c, float h) const = 0;
+    // Parameters that depend on the bodies' current pose, re-applied every step.
+    virtual bool ParamsFollowPose() const { return false; }
 
 private:
     friend class PhysicsWorld;
@@ -184,6 +186,7 @@ protected:
     AxisMode Mode(int axis) const override { return static_cast<AxisMode>(motion_[axis]); }
     Vector3 SecondaryAxis() const override { return secondary_; }
     void ApplyParams(btGeneric6DofSpring2Constraint& c, float h) const override;
+    bool ParamsFollowPose() const override;
 
 private:
     Vector3 secondary_ = Vector3::up;

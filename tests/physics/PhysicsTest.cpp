@@ -375,23 +375,44 @@ TEST_F(PhysicsFixture, HingeLimitsAndMotorAndDestroyedJointLeavesAtOnce) {
     EXPECT_GT(o.GetTransform().Position().y, 5.5f);  // free
 }
 
-// Known fault: the trailer sags below the soft limit; see docs/physics.md.
-TEST_F(PhysicsFixture, DISABLED_ConfigurableJointSoftLinearLimitHoldsATrailer) {
-    auto& car = DynamicBox({0, 5, 0}, {1, 1, 1}, 100);
-    car.GetComponent<Rigidbody>()->SetIsKinematic(true);
-    auto& trailer = DynamicBox({0, 5, -2}, {1, 1, 1}, 50);
-    auto& j = trailer.AddComponent<ConfigurableJoint>();
-    j.SetConnectedBody(car.GetComponent<Rigidbody>());
-    j.SetAnchor({0, 0, 1});
-    j.SetXMotion(ConfigurableJointMotion::Limited);
-    j.SetYMotion(ConfigurableJointMotion::Limited);
-    j.SetZMotion(ConfigurableJointMotion::Limited);
-    j.SetLinearLimit({0.2f, 0});
-    j.SetLinearLimitSpring({20000, 500});
-    Seconds(2.0f);
-    Vector3 p = trailer.GetTransform().Position();
-    EXPECT_GT(p.y, 4.0f);  // held up by the car
-    EXPECT_LT(p.y, 5.0f);
+// A trailer hung on a drawbar (angles locked, so its anchor stays 1 m ahead of its centre):
+// past the limit the soft stop acts as the spring it describes, sagging by weight / k.
+TEST(ConfigurableJoint, SoftLinearLimitHoldsATrailerAsItsSpring) {
+    struct Case {
+        float spring, damper;
+    };
+    for (Case k : {Case{20000, 500}, Case{5000, 300}, Case{1e6f, 2e4f}}) {
+        World w;
+        w.AddSystem(std::make_unique<PhysicsWorld>());
+        auto make = [](Vector3 pos, float mass) -> GameObject& {
+            auto& o = GameObject::Create("box");
+            o.GetTransform().SetPosition(pos);
+            o.AddComponent<BoxCollider>().SetSize({1, 1, 1});
+            o.AddComponent<Rigidbody>().SetMass(mass);
+            return o;
+        };
+        auto& car = make({0, 5, 0}, 100);
+        car.GetComponent<Rigidbody>()->SetIsKinematic(true);
+        auto& trailer = make({0, 5, -2}, 50);
+        auto& j = trailer.AddComponent<ConfigurableJoint>();
+        j.SetConnectedBody(car.GetComponent<Rigidbody>());
+        j.SetAnchor({0, 0, 1});
+        j.SetXMotion(ConfigurableJointMotion::Limited);
+        j.SetYMotion(ConfigurableJointMotion::Limited);
+        j.SetZMotion(ConfigurableJointMotion::Limited);
+        j.SetAngularXMotion(ConfigurableJointMotion::Locked);
+        j.SetAngularYMotion(ConfigurableJointMotion::Locked);
+        j.SetAngularZMotion(ConfigurableJointMotion::Locked);
+        j.SetLinearLimit({0.2f, 0});
+        j.SetLinearLimitSpring({k.spring, k.damper});
+        for (int i = 0; i < 150; ++i) w.Tick(Time::FixedDeltaTime());
+        Vector3 p = trailer.GetTransform().Position();
+        EXPECT_GT(p.y, 4.0f) << k.spring;  // held up by the car
+        EXPECT_LT(p.y, 5.0f) << k.spring;
+        const float sag = 50 * 9.81f / k.spring;
+        EXPECT_NEAR(5.0f - 0.2f - p.y, sag, 0.1f * sag + 0.002f) << k.spring;
+        EXPECT_NEAR(trailer.GetComponent<Rigidbody>()->Velocity().y, 0.0f, 0.01f) << k.spring;
+    }
 }
 
 }  // namespace
