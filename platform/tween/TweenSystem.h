@@ -36,6 +36,9 @@ private:
 };
 
 // Factories. Each tween starts on the next frame from the value the target has then.
+// A zero duration completes at that first update, with no time elapsed and
+// even at time scale 0, rather than inside the factory: completing there
+// would run before an OnComplete chained onto the returned handle exists.
 struct Tweens {
     // A plain number through a setter, from -> to. Bind an owner so the setter
     // is never called after the owner is destroyed.

@@ -75,6 +75,33 @@ TEST_F(TweenTest, ZeroDurationCompletesOnTheFirstFrameWithTheEndValue) {
     EXPECT_EQ(value, 7.0f);
 }
 
+// Nothing runs inside the creating statement, so callbacks chained after the
+// factory are in place; the first update then completes it whatever the clock
+// says: paused, endless loops and yoyo included.
+TEST_F(TweenTest, ZeroDurationWaitsForTheChainThenCompletesEvenWhenPaused) {
+    std::vector<std::string> order;
+    Tween t = Linear(7.0f, 0.0f).SetLoops(-1, LoopType::Yoyo);
+    t.OnStart([&] { order.push_back("start"); }).OnComplete([&] { order.push_back("complete " + std::to_string(value)); });
+    EXPECT_TRUE(order.empty());
+    EXPECT_EQ(value, 0.0f);
+    EXPECT_TRUE(t.IsActive());
+    Time::SetTimeScale(0.0f);
+    world.Tick(1.0f / 60.0f);
+    Time::SetTimeScale(1.0f);
+    EXPECT_EQ(order, (std::vector<std::string>{"start", "complete " + std::to_string(7.0f)}));
+    EXPECT_TRUE(t.IsComplete());
+    EXPECT_EQ(t.Elapsed(), 0.0f);
+    EXPECT_EQ(t.CompletedLoops(), 1);
+    // A delay still holds it back.
+    bool late = false;
+    Linear(3.0f, 0.0f).SetDelay(0.5f).OnComplete([&] { late = true; });
+    world.Tick(0.25f);
+    EXPECT_FALSE(late);
+    world.Tick(0.25f);
+    EXPECT_TRUE(late);
+    EXPECT_EQ(value, 3.0f);
+}
+
 TEST_F(TweenTest, LoopsRestartAndYoyo) {
     struct Case { LoopType type; float at1_5; float end; };
     for (Case c : {Case{LoopType::Restart, 5.0f, 10.0f}, Case{LoopType::Yoyo, 5.0f, 0.0f}}) {
