@@ -44,7 +44,7 @@ CameraPreset Chase(const char* name, Transform& holder, Vector3 minPos, float mi
 }
 
 std::vector<CameraPreset> Views(Transform& holder) {
-    CameraPreset chase = Chase("Chase", holder, {0, 1.6f, -5.6f}, 9, {0, 7, -30}, 12);
+    CameraPreset chase = Chase("Chase", holder, {0, 1.9f, -6.2f}, 10, {0, 7, -30}, 12);
     chase.VelocityMultiplier = 2.0f;
     CameraPreset far = Chase("Far chase", holder, {0, 2.6f, -9}, 11, {0, 10, -42}, 14);
     far.StandardFOV = 55;

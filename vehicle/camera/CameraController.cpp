@@ -250,8 +250,13 @@ Quaternion CameraController::RootGoal(const CameraPreset& p, Vector3 velocity, f
     Vector3 normal = Vector3::zero;
     int grounded = 0;
     for (const auto& wheel : v->Wheels) {
-        if (!wheel || !wheel->IsGrounded()) continue;
-        normal += wheel->GetHit().normal;
+        platform::WheelCollider* collider = wheel ? wheel->GetWheelCollider() : nullptr;
+        platform::WheelHit hit;
+        // The collider's own contact (the wheel's copy may lag a step), and
+        // only one that faces up: a cast that starts inside a surface reports
+        // a normal pointing down or back, which would roll the horizon.
+        if (!collider || !collider->GetGroundHit(hit) || hit.normal.y <= 0.0f) continue;
+        normal += hit.normal;
         ++grounded;
     }
     normal = grounded > 0 ? normal.Normalized() : Vector3::up;
