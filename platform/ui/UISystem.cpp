@@ -98,10 +98,16 @@ void Collect(GameObject& o, Rect clip, float alpha, bool blocks, int sortOrder, 
         Collect(child->GetGameObject(), clip, alpha, blocks, sortOrder, depth, out, false);
 }
 
-std::vector<Entry> Gather(Canvas& canvas) {
+// Every graphic of every root canvas in the order the 2D pass draws them:
+// by sort order (nested canvases that override it included), then canvas
+// order, then hierarchy order. depth is the place in that list.
+std::vector<Entry> DrawList(const std::vector<Canvas*>& roots) {
     std::vector<Entry> out;
     int depth = 0;
-    Collect(canvas.GetGameObject(), Rect(0, 0, -1, -1), 1.0f, true, canvas.sortOrder, depth, out, true);
+    for (Canvas* c : roots)
+        Collect(c->GetGameObject(), Rect(0, 0, -1, -1), 1.0f, true, c->sortOrder, depth, out, true);
+    std::stable_sort(out.begin(), out.end(), [](const Entry& a, const Entry& b) { return a.sortOrder < b.sortOrder; });
+    for (std::size_t i = 0; i < out.size(); ++i) out[i].depth = static_cast<int>(i);
     return out;
 }
 
@@ -194,22 +200,18 @@ void UISystem::OnRender() {
 
 std::vector<RaycastResult> UISystem::RaycastAll(Vector2 screen) {
     std::vector<RaycastResult> hits;
-    for (Canvas* c : RootCanvases()) {
-        for (const Entry& e : Gather(*c)) {
-            if (!e.graphic->raycastTarget || !e.blocks) continue;
-            if (e.clip.width >= 0 && !(screen.x >= e.clip.XMin() && screen.x <= e.clip.XMax() &&
-                                       screen.y >= e.clip.YMin() && screen.y <= e.clip.YMax()))
-                continue;
-            RectTransform& rt = e.graphic->GetRectTransform();
-            if (!rt.ContainsScreenPoint(screen)) continue;
-            if (!e.graphic->RaycastLocal(rt.ScreenToLocal(screen))) continue;
-            hits.push_back(RaycastResult{e.graphic, &e.graphic->GetGameObject(), e.sortOrder, e.depth});
-        }
+    const auto entries = DrawList(RootCanvases());
+    for (auto it = entries.rbegin(); it != entries.rend(); ++it) {  // drawn last is in front
+        const Entry& e = *it;
+        if (!e.graphic->raycastTarget || !e.blocks) continue;
+        if (e.clip.width >= 0 && !(screen.x >= e.clip.XMin() && screen.x <= e.clip.XMax() &&
+                                   screen.y >= e.clip.YMin() && screen.y <= e.clip.YMax()))
+            continue;
+        RectTransform& rt = e.graphic->GetRectTransform();
+        if (!rt.ContainsScreenPoint(screen)) continue;
+        if (!e.graphic->RaycastLocal(rt.ScreenToLocal(screen))) continue;
+        hits.push_back(RaycastResult{e.graphic, &e.graphic->GetGameObject(), e.sortOrder, e.depth});
     }
-    std::stable_sort(hits.begin(), hits.end(), [](const RaycastResult& a, const RaycastResult& b) {
-        if (a.sortOrder != b.sortOrder) return a.sortOrder > b.sortOrder;
-        return a.depth > b.depth;
-    });
     return hits;
 }
 
@@ -328,30 +330,24 @@ void UISystem::Release(PointerState& st, GameObject* hit) {
 std::vector<Draw2DBatch> UISystem::BuildBatches() {
     UpdateLayout();
     std::vector<Draw2DBatch> batches;
-    for (Canvas* c : RootCanvases()) {
-        auto entries = Gather(*c);
-        // Overridden sort orders inside a canvas draw in their own layer, in order.
-        std::stable_sort(entries.begin(), entries.end(),
-                         [](const Entry& a, const Entry& b) { return a.sortOrder < b.sortOrder; });
-        for (const Entry& e : entries) {
-            if (!e.draw || e.alpha <= 0.0f) continue;
-            if (e.clip.width >= 0 && (e.clip.width <= 0 || e.clip.height <= 0)) continue;
-            UIMesh mesh;
-            e.graphic->PopulateMesh(mesh);
-            const Transform& t = e.graphic->GetTransform();
-            for (auto& part : mesh.parts) {
-                if (part.vertices.empty()) continue;
-                for (auto& v : part.vertices) {
-                    Vector3 w = t.TransformPoint(Vector3(v.position.x, v.position.y, 0));
-                    v.position = Vector2(w.x, w.y);
-                    v.color.a = static_cast<std::uint8_t>(std::lround(v.color.a * std::clamp(e.alpha, 0.0f, 1.0f)));
-                }
-                Draw2DBatch* last = batches.empty() ? nullptr : &batches.back();
-                if (last && last->texture == part.texture && last->clip == e.clip && last->layer == e.sortOrder) {
-                    last->vertices.insert(last->vertices.end(), part.vertices.begin(), part.vertices.end());
-                } else {
-                    batches.push_back(Draw2DBatch{part.texture, std::move(part.vertices), e.clip, e.sortOrder});
-                }
+    for (const Entry& e : DrawList(RootCanvases())) {
+        if (!e.draw || e.alpha <= 0.0f) continue;
+        if (e.clip.width >= 0 && (e.clip.width <= 0 || e.clip.height <= 0)) continue;
+        UIMesh mesh;
+        e.graphic->PopulateMesh(mesh);
+        const Transform& t = e.graphic->GetTransform();
+        for (auto& part : mesh.parts) {
+            if (part.vertices.empty()) continue;
+            for (auto& v : part.vertices) {
+                Vector3 w = t.TransformPoint(Vector3(v.position.x, v.position.y, 0));
+                v.position = Vector2(w.x, w.y);
+                v.color.a = static_cast<std::uint8_t>(std::lround(v.color.a * std::clamp(e.alpha, 0.0f, 1.0f)));
+            }
+            Draw2DBatch* last = batches.empty() ? nullptr : &batches.back();
+            if (last && last->texture == part.texture && last->clip == e.clip && last->layer == e.sortOrder) {
+                last->vertices.insert(last->vertices.end(), part.vertices.begin(), part.vertices.end());
+            } else {
+                batches.push_back(Draw2DBatch{part.texture, std::move(part.vertices), e.clip, e.sortOrder});
             }
         }
     }

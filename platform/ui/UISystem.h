@@ -20,7 +20,7 @@ struct RaycastResult {
     Graphic* graphic = nullptr;
     GameObject* gameObject = nullptr;
     int sortOrder = 0;  // of its canvas
-    int depth = 0;      // draw order within the canvas; higher is in front
+    int depth = 0;      // place in the draw order of all canvases; higher is in front
 };
 
 class UISystem final : public EngineSystem {

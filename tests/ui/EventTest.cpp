@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -33,6 +34,41 @@ TEST_F(UITest, RaycastReturnsHitsFrontToBack) {
     EXPECT_EQ(Names(ui.RaycastAll({690, 360})),
               (std::vector<std::string>{"panel", "later sibling", "back"}));
     EXPECT_TRUE(ui.RaycastAll({5, 5}).empty());
+}
+
+// Nested canvases: one that overrides the sort order joins the canvases at
+// that order, one that does not is part of its parent; equal orders go by
+// canvas order. Rays and drawing agree.
+TEST_F(UITest, NestedCanvasesSortWithTheRootCanvasesForRaysAndDrawing) {
+    RectTransform& a = MakeCanvas(0);
+    RectTransform& b = MakeCanvas(5);
+    RectTransform& c = MakeCanvas(5);
+    ImageBox(a, "a", 0, 0, 300, 300).SetColor(Color(1, 0, 0));
+    RectTransform& over = Box(a, "override", 0, 0, 200, 200);
+    Canvas& nested = over.GetGameObject().AddComponent<Canvas>();
+    nested.overrideSorting = true;
+    nested.sortOrder = 10;
+    ImageBox(over, "n", 0, 0, 50, 50).SetColor(Color(0, 1, 0));
+    RectTransform& plain = Box(a, "plain", 0, 0, 200, 200);
+    plain.GetGameObject().AddComponent<Canvas>();  // no override: drawn with a
+    ImageBox(plain, "m", 0, 0, 50, 50).SetColor(Color(0, 0, 1));
+    ImageBox(b, "b", 0, 0, 100, 100).SetColor(Color(1, 1, 0));
+    ImageBox(c, "c", 0, 0, 100, 100).SetColor(Color(0, 1, 1));
+    ui.UpdateLayout();
+    EXPECT_EQ(Names(ui.RaycastAll({640, 360})), (std::vector<std::string>{"n", "c", "b", "m", "a"}));
+
+    // The 2D pass draws layers in ascending order, submission order within one.
+    auto batches = ui.BuildBatches();
+    std::stable_sort(batches.begin(), batches.end(), [](const auto& x, const auto& y) { return x.layer < y.layer; });
+    std::vector<std::string> drawn;
+    const std::pair<Color32, const char*> names[] = {{Color32(Color(1, 0, 0)), "a"}, {Color32(Color(0, 1, 0)), "n"},
+                                                     {Color32(Color(0, 0, 1)), "m"}, {Color32(Color(1, 1, 0)), "b"},
+                                                     {Color32(Color(0, 1, 1)), "c"}};
+    for (const auto& batch : batches)
+        for (const auto& v : batch.vertices)
+            for (const auto& [color, name] : names)
+                if (v.color == color && (drawn.empty() || drawn.back() != name)) drawn.push_back(name);
+    EXPECT_EQ(drawn, (std::vector<std::string>{"a", "m", "b", "c", "n"}));
 }
 
 TEST_F(UITest, CanvasGroupsInactiveObjectsAndNonTargetsLetRaysThrough) {
