@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "platform/core/Mathf.h"
+#include "platform/core/Time.h"
 #include "platform/scene/GameObject.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/RectTransform.h"
@@ -32,25 +33,57 @@ void Selectable::Awake() {
     if (!targetGraphic) targetGraphic = GetComponent<Graphic>();
 }
 
-void Selectable::OnEnable() { ApplyTransition(); }
-
-void Selectable::OnDisable() {
-    hovered_ = pressed_ = false;
+void Selectable::OnEnable() {
+    tinted_ = false;
     ApplyTransition();
 }
 
-void Selectable::LateUpdate() { ApplyTransition(); }  // canvas groups may change interactability
+void Selectable::OnDisable() {
+    hovered_ = pressed_ = false;
+    tinted_ = false;
+    ApplyTransition();
+}
+
+void Selectable::LateUpdate() {
+    ApplyTransition();  // canvas groups may change interactability
+    AdvanceFade(Time::UnscaledDeltaTime());  // menus fade while the game is paused
+}
+
+void Selectable::AdvanceFade(float dt) {
+    Graphic* g = targetGraphic.Get();
+    if (!fading_ || !g) return;
+    fadeElapsed_ += std::isfinite(dt) && dt > 0.0f ? dt : 0.0f;
+    const float d = colors.fadeDuration;
+    const float t = d > 0.0f && std::isfinite(d) ? Mathf::Clamp01(fadeElapsed_ / d) : 1.0f;
+    g->transitionTint = Color::Lerp(fadeFrom_, fadeTo_, t);
+    if (t >= 1.0f) fading_ = false;
+}
 
 void Selectable::ApplyTransition() {
     const State s = CurrentState();
     Graphic* g = targetGraphic.Get();
     if (transition == Transition::ColorTint && g) {
-        g->transitionTint = s == State::Normal        ? colors.normalColor
-                            : s == State::Highlighted ? colors.highlightedColor
-                            : s == State::Pressed     ? colors.pressedColor
-                                                      : colors.disabledColor;
+        const Color want = s == State::Normal        ? colors.normalColor
+                           : s == State::Highlighted ? colors.highlightedColor
+                           : s == State::Pressed     ? colors.pressedColor
+                                                     : colors.disabledColor;
+        const bool snap = !tinted_ || s == State::Disabled || shown_ == State::Disabled;
+        if (snap) {
+            g->transitionTint = want;
+            fading_ = false;
+        } else if (!(want == fadeTo_)) {
+            fadeFrom_ = g->transitionTint;
+            fadeTo_ = want;
+            fadeElapsed_ = 0.0f;
+            fading_ = true;
+            AdvanceFade(0.0f);  // a zero duration lands now
+        }
+        fadeTo_ = want;
+        shown_ = s;
+        tinted_ = true;
     } else if (g) {
         g->transitionTint = Color::white;
+        fading_ = false;
     }
     if (transition == Transition::Scale) {
         // Scales the target (or this object) while pressed, back when released.

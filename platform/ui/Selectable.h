@@ -24,6 +24,9 @@ public:
         Color highlightedColor{0.96f, 0.96f, 0.96f, 1.0f};
         Color pressedColor{0.78f, 0.78f, 0.78f, 1.0f};
         Color disabledColor{0.78f, 0.78f, 0.78f, 0.5f};
+        // Seconds (unscaled) a tint takes between pointer states; into and
+        // out of Disabled it changes at once.
+        float fadeDuration = 0.1f;
     };
 
     Transition transition = Transition::ColorTint;
@@ -53,8 +56,14 @@ protected:
     bool pressed_ = false;
 
 private:
+    void AdvanceFade(float dt);
     bool interactable_ = true;
     bool scaled_ = false;
+    State shown_ = State::Normal;
+    Color fadeFrom_ = Color::white, fadeTo_ = Color::white;
+    float fadeElapsed_ = 0.0f;
+    bool fading_ = false;
+    bool tinted_ = false;  // a first tint is applied at once
 };
 
 class Button final : public Selectable, public IPointerClickHandler {

@@ -98,6 +98,42 @@ TEST_F(UITest, LoneToggleFlipsOnEveryClick) {
     EXPECT_EQ(seen, (std::vector<bool>{false, true}));
 }
 
+// Pointer states fade the tint over the fade duration on the unscaled clock
+// (menus work at time scale 0); turning interactability off snaps.
+TEST_F(UITest, ColourTintFadesBetweenPointerStatesAndSnapsToDisabled) {
+    RectTransform& root = MakeCanvas();
+    Image& img = ImageBox(root, "button", 0, 0, 200, 80);
+    auto& button = img.GetGameObject().AddComponent<Button>();
+    button.colors.normalColor = Color(1, 1, 1);
+    button.colors.highlightedColor = Color(0.5f, 0.5f, 0.5f);
+    button.colors.pressedColor = Color(0, 0, 0);
+    button.colors.fadeDuration = 0.2f;
+    Time::SetTimeScale(0.0f);
+    pointer->Move(-1, {640, 360});
+    world.Tick(0.05f);
+    EXPECT_NEAR(img.transitionTint.r, 0.875f, 1e-4f) << "a quarter of the way to highlighted";
+    world.Tick(0.05f);
+    EXPECT_NEAR(img.transitionTint.r, 0.75f, 1e-4f);
+    // Pressed midway: the fade starts from where the tint is.
+    pointer->Press(-1, {640, 360});
+    world.Tick(0.1f);
+    EXPECT_NEAR(img.transitionTint.r, 0.375f, 1e-4f);
+    world.Tick(0.5f);
+    EXPECT_NEAR(img.transitionTint.r, 0.0f, 1e-4f);
+    Time::SetTimeScale(1.0f);
+    button.SetInteractable(false);
+    EXPECT_EQ(img.transitionTint, button.colors.disabledColor);
+    button.SetInteractable(true);
+    EXPECT_EQ(img.transitionTint, button.colors.highlightedColor) << "back from disabled at once";
+    pointer->Release(-1);
+    Frame();
+    button.colors.fadeDuration = 0.0f;
+    pointer->Press(-1, {640, 360});
+    Frame();
+    EXPECT_EQ(button.CurrentState(), Selectable::State::Pressed);
+    EXPECT_EQ(img.transitionTint, button.colors.pressedColor) << "no fade without a duration";
+}
+
 class ScrollTest : public UITest {
 protected:
     RectTransform* content = nullptr;
