@@ -109,6 +109,28 @@ void RadialFill(UIMesh::Part& part, Rect r, Rect uv, Vector2 c, float startDeg, 
         for (Vector2 p : {c, pts[i], pts[i + 1]}) part.vertices.push_back(Vertex2D{p, uvOf(p), color});
     }
 }
+// Fills r with copies of the uv image, each `tile` units, from the bottom-left;
+// the last column and row show the part that fits.
+void Tile(UIMesh::Part& part, Rect r, Rect uv, Vector2 tile, Color32 color) {
+    if (!(tile.x > 0) || !(tile.y > 0) || !std::isfinite(tile.x) || !std::isfinite(tile.y)) {
+        UIMesh::AddQuad(part, r, uv, color);
+        return;
+    }
+    // Tiny tiles over a large rectangle grow, so one image never makes more than this many quads.
+    constexpr float kMaxTiles = 4096.0f;
+    const float count = std::ceil(r.width / tile.x) * std::ceil(r.height / tile.y);
+    if (count > kMaxTiles) tile = tile * std::sqrt(count / kMaxTiles) * 1.01f;
+    const int nx = std::max(1, static_cast<int>(std::ceil(r.width / tile.x - 1e-4f)));
+    const int ny = std::max(1, static_cast<int>(std::ceil(r.height / tile.y - 1e-4f)));
+    for (int j = 0; j < ny; ++j)
+        for (int i = 0; i < nx; ++i) {
+            const float x = r.x + i * tile.x, y = r.y + j * tile.y;
+            const float w = std::min(tile.x, r.XMax() - x), h = std::min(tile.y, r.YMax() - y);
+            if (w <= 0 || h <= 0) continue;
+            UIMesh::AddQuad(part, Rect(x, y, w, h), Rect(uv.x, uv.y, uv.width * w / tile.x, uv.height * h / tile.y),
+                            color);
+        }
+}
 }  // namespace
 
 void Image::SetFillAmount(float v) { fillAmount_ = Mathf::Clamp01(v); }
@@ -129,8 +151,8 @@ void Image::PopulateMesh(UIMesh& mesh) const {
     platform::Rect uv = sprite ? sprite->UV() : platform::Rect(0, 0, 1, 1);
     UIMesh::Part& part = mesh.PartFor(tex);
 
-    if (type == Type::Sliced && sprite && sprite->HasBorder()) {
-        const float m = pixelsPerUnitMultiplier > 0 ? 1.0f / pixelsPerUnitMultiplier : 1.0f;
+    const float m = pixelsPerUnitMultiplier > 0 ? 1.0f / pixelsPerUnitMultiplier : 1.0f;
+    if ((type == Type::Sliced || type == Type::Tiled) && sprite && sprite->HasBorder()) {
         float bl = sprite->borderLeft * m, br = sprite->borderRight * m;
         float bb = sprite->borderBottom * m, bt = sprite->borderTop * m;
         // Borders wider than the rectangle shrink together.
@@ -144,12 +166,23 @@ void Image::PopulateMesh(UIMesh& mesh) const {
                              px.XMax() / tw};
         const float vs[4] = {px.YMin() / th, (px.YMin() + sprite->borderBottom) / th,
                              (px.YMax() - sprite->borderTop) / th, px.YMax() / th};
+        // Tiles of the middle keep the sprite's middle size; edges repeat along their length.
+        const Vector2 middle((px.width - sprite->borderLeft - sprite->borderRight) * m,
+                             (px.height - sprite->borderBottom - sprite->borderTop) * m);
         for (int y = 0; y < 3; ++y)
             for (int x = 0; x < 3; ++x) {
                 if (xs[x + 1] - xs[x] <= 0 || ys[y + 1] - ys[y] <= 0) continue;
-                UIMesh::AddQuad(part, platform::Rect::MinMaxRect(xs[x], ys[y], xs[x + 1], ys[y + 1]),
-                                platform::Rect::MinMaxRect(us[x], vs[y], us[x + 1], vs[y + 1]), color);
+                const platform::Rect cell = platform::Rect::MinMaxRect(xs[x], ys[y], xs[x + 1], ys[y + 1]);
+                const platform::Rect cellUV = platform::Rect::MinMaxRect(us[x], vs[y], us[x + 1], vs[y + 1]);
+                if (type == Type::Tiled)
+                    Tile(part, cell, cellUV, {x == 1 ? middle.x : cell.width, y == 1 ? middle.y : cell.height}, color);
+                else
+                    UIMesh::AddQuad(part, cell, cellUV, color);
             }
+        return;
+    }
+    if (type == Type::Tiled && sprite) {
+        Tile(part, r, uv, sprite->Size() * m, color);
         return;
     }
 

@@ -69,7 +69,9 @@ protected:
 
 class Image final : public Graphic {
 public:
-    enum class Type { Simple, Sliced, Filled };
+    // Tiled repeats the sprite at its size (pixelsPerUnitMultiplier applies),
+    // cutting the last row and column; with borders only the middle repeats.
+    enum class Type { Simple, Sliced, Tiled, Filled };
     enum class FillMethod { Horizontal, Vertical, Radial90, Radial180, Radial360 };
     // Origins: Horizontal Left=0 Right=1; Vertical Bottom=0 Top=1;
     // Radial90 BottomLeft=0 TopLeft=1 TopRight=2 BottomRight=3;
@@ -81,7 +83,7 @@ public:
     int fillOrigin = 0;
     bool fillClockwise = true;
     bool preserveAspect = false;
-    // Sliced borders are drawn this many canvas units per sprite pixel.
+    // Sliced borders and tiles are drawn this many sprite pixels per canvas unit.
     float pixelsPerUnitMultiplier = 1.0f;
 
     float FillAmount() const { return fillAmount_; }

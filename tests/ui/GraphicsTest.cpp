@@ -105,6 +105,42 @@ TEST_F(UITest, SlicedImageKeepsItsBordersAndPreserveAspectFits) {
     ExpectRect(Bounds(m2.parts[0].vertices), -100, -50, 200, 100);
 }
 
+TEST_F(UITest, TiledImageRepeatsAtSpriteSizeAndCutsTheLastTiles) {
+    RectTransform& root = MakeCanvas();
+    auto sprite = Sprite::Create(White(64, 64), Rect(0, 0, 32, 32));
+    Image& img = ImageBox(root, "floor", 0, 0, 100, 50);
+    img.sprite = sprite;
+    img.type = Image::Type::Tiled;
+    UIMesh mesh;
+    img.PopulateMesh(mesh);
+    const auto& v = mesh.parts.at(0).vertices;
+    ASSERT_EQ(v.size(), 4u * 2u * 6u);  // 100 / 32 -> 4 columns, 50 / 32 -> 2 rows
+    EXPECT_NEAR(Area(v), 100.0f * 50.0f, 0.5f);
+    // The top-right tile is 4 x 18 units and shows that much of the sprite's bottom-left.
+    const std::vector<Vertex2D> last(v.end() - 6, v.end());
+    ExpectRect(Bounds(last), -50 + 96, -25 + 32, 4, 18);
+    float umax = 0, vmax = 0;
+    for (const auto& x : last) umax = std::max(umax, x.uv.x), vmax = std::max(vmax, x.uv.y);
+    EXPECT_NEAR(umax, 4.0f / 64.0f, 1e-5f);
+    EXPECT_NEAR(vmax, 18.0f / 64.0f, 1e-5f);
+
+    // Borders stay put; the middle repeats at the sprite's middle size (16 units).
+    sprite->borderLeft = sprite->borderRight = sprite->borderTop = sprite->borderBottom = 8;
+    UIMesh framed;
+    img.PopulateMesh(framed);
+    // Columns: 8 | 84 in 6 tiles | 8; rows: 8 | 34 in 3 tiles | 8.
+    EXPECT_EQ(framed.parts.at(0).vertices.size(), (4u + 2u * 6u + 2u * 3u + 6u * 3u) * 6u);
+    EXPECT_NEAR(Area(framed.parts.at(0).vertices), 100.0f * 50.0f, 0.5f);
+
+    // A tile far smaller than a pixel does not flood the batch.
+    sprite->borderLeft = sprite->borderRight = sprite->borderTop = sprite->borderBottom = 0;
+    img.pixelsPerUnitMultiplier = 1e6f;
+    UIMesh tiny;
+    img.PopulateMesh(tiny);
+    EXPECT_LE(tiny.parts.at(0).vertices.size(), 4096u * 6u);
+    EXPECT_NEAR(Area(tiny.parts.at(0).vertices), 100.0f * 50.0f, 0.5f);
+}
+
 TEST_F(UITest, MasksClipBatchesAndBatchesMergeByTexture) {
     RectTransform& root = MakeCanvas();
     Image& view = ImageBox(root, "view", 0, 0, 100, 100);
