@@ -1,7 +1,8 @@
 // One physics step of N driving cars (1500 kg box chassis, four wheels, sub-steps 100 below
 // 40 m/s and 20 above) on a flat triangle-mesh ground, against (a) bare Bullet stepping the
 // same chassis resting on a box and (b) Bullet's btRaycastVehicle on the same chassis.
-// Cars circle with a little throttle and steer so they stay awake and on the ground.
+// Cars cruise in wide circles at about 15 m/s (throttle against drag, a little steer) so they
+// stay awake and on the ground.
 // Prints microseconds per car per step and the ratios; the last line is the median ratio
 // against btRaycastVehicle for six cars.
 #include <benchmark/benchmark.h>
@@ -26,12 +27,14 @@ namespace {
 
 constexpr float kStep = 0.02f;
 constexpr float kMass = 1500, kSpring = 35000, kDamper = 4500, kRadius = 0.35f, kTravel = 0.3f;
-constexpr float kHalfGround = 200, kCell = 10;
+constexpr float kHalfGround = 400, kCell = 10;
+constexpr float kSpeed = 15, kDrag = 0.05f, kSteer = 3;
+const float kWheelTorque = 0.5f * kDrag * kSpeed * kMass * kRadius;  // per driven wheel, holds the speed
 constexpr int kWarmUpSteps = 100;
 const Vector3 kHalfChassis{0.8f, 0.25f, 2.0f};
 const Vector3 kWheelMounts[4] = {{-0.8f, 0, 1.3f}, {0.8f, 0, 1.3f}, {-0.8f, 0, -1.3f}, {0.8f, 0, -1.3f}};
 
-Vector3 Start(int i) { return {-150.0f + 40.0f * static_cast<float>(i % 8), 0.7f, -150.0f + 40.0f * static_cast<float>(i / 8)}; }
+Vector3 Start(int i) { return {-300.0f + 40.0f * static_cast<float>(i % 8), 0.7f, -150.0f + 40.0f * static_cast<float>(i / 8)}; }
 
 // A square grid in the XZ plane, facing up.
 CollisionMesh GroundMesh() {
@@ -62,7 +65,8 @@ void OurCars(benchmark::State& state) {
         auto& body = car.AddComponent<Rigidbody>();
         body.SetMass(kMass);
         body.SetCenterOfMass(Vector3::zero);
-        body.SetDrag(0.3f);
+        body.SetDrag(kDrag);
+        body.SetVelocity({0, 0, kSpeed});
         for (int k = 0; k < 4; ++k) {
             auto& w = GameObject::Create("wheel", &car.GetTransform());
             w.GetTransform().SetLocalPosition(kWheelMounts[k]);
@@ -70,8 +74,8 @@ void OurCars(benchmark::State& state) {
             wc.SetRadius(kRadius);
             wc.SetSuspensionDistance(kTravel);
             wc.SetSuspensionSpring({kSpring, kDamper, 0.5f});
-            if (k < 2) wc.SetSteerAngle(10);
-            else wc.SetMotorTorque(300);
+            if (k < 2) wc.SetSteerAngle(kSteer);
+            else wc.SetMotorTorque(kWheelTorque);
             wheels.push_back(&wc);
         }
         wheels.back()->ConfigureVehicleSubsteps(40, 100, 20);
@@ -151,15 +155,16 @@ void RaycastVehicles(benchmark::State& state) {
     std::vector<btRaycastVehicle*> vehicles;
     for (int i = 0; i < n; ++i) {
         btRigidBody& chassis = bw.Chassis(i);
-        chassis.setDamping(0.3f, 0.05f);
+        chassis.setDamping(kDrag, 0.05f);
+        chassis.setLinearVelocity(btVector3(0, 0, kSpeed));
         auto v = std::make_unique<btRaycastVehicle>(tuning, &chassis, bw.raycaster.get());
         v->setCoordinateSystem(0, 1, 2);
         for (int k = 0; k < 4; ++k) {
             const Vector3& m = kWheelMounts[k];
             v->addWheel(btVector3(m.x, m.y, m.z), btVector3(0, -1, 0), btVector3(-1, 0, 0), kTravel, kRadius, tuning, k < 2);
         }
-        for (int k = 0; k < 2; ++k) v->setSteeringValue(10 * SIMD_RADS_PER_DEG, k);
-        for (int k = 2; k < 4; ++k) v->applyEngineForce(300 / kRadius, k);
+        for (int k = 0; k < 2; ++k) v->setSteeringValue(kSteer * SIMD_RADS_PER_DEG, k);
+        for (int k = 2; k < 4; ++k) v->applyEngineForce(kWheelTorque / kRadius, k);
         bw.world.addAction(v.get());
         vehicles.push_back(v.get());
         bw.actions.push_back(std::move(v));

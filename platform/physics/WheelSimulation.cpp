@@ -119,46 +119,100 @@ bool WheelStep::WantsHold(const WheelCollider& w, const WheelContact& c) {
            std::fabs(w.omega_ * w.radius_) < kRestSpeed;
 }
 
+namespace {
+// WheelFrictionCurve::Evaluate with its divisions done once per step.
+struct FastCurve {
+    float exSlip, invExSlip, exValue, asSlip, invSpan, delta, asValue;
+    explicit FastCurve(const WheelFrictionCurve& c)
+        : exSlip(c.extremumSlip > 0 ? c.extremumSlip : 0.0f),
+          invExSlip(c.extremumSlip > 0 ? 1.0f / c.extremumSlip : 0.0f),
+          exValue(c.extremumValue),
+          asSlip(std::max(c.asymptoteSlip, exSlip)),
+          invSpan(c.asymptoteSlip > exSlip ? 1.0f / (c.asymptoteSlip - exSlip) : 0.0f),
+          delta(c.asymptoteValue - c.extremumValue),
+          asValue(c.asymptoteValue) {}
+    float operator()(float s) const {  // s ≥ 0
+        if (s < exSlip) {
+            float t = s * invExSlip;
+            return exValue * t * (2.0f - t);
+        }
+        if (s >= asSlip) return asValue;
+        float u = (s - exSlip) * invSpan;
+        return exValue + delta * u * u * (3.0f - 2.0f * u);
+    }
+    float Steepness(float s) const {  // |d curve / d slip|
+        if (s < exSlip) return exValue * (2.0f - 2.0f * s * invExSlip) * invExSlip;
+        if (s >= asSlip) return 0.0f;
+        float u = (s - exSlip) * invSpan;
+        return std::fabs(6.0f * delta * u * (1.0f - u) * invSpan);
+    }
+};
+
+// Sub-steps merge while the tyre relaxes this little within the merged step (rate × time):
+// far below explicit Euler's limit, and its fixed points are exact for any merge.
+constexpr float kMergedRelaxation = 0.5f;
+}  // namespace
+
 void WheelStep::Tyre(WheelCollider& wc, WheelContact& c, float h, int N) {
-    const auto& forward = wc.forward_;
-    const auto& sideways = wc.sideways_;
+    const FastCurve forward(wc.forward_), sideways(wc.sideways_);
     const float r = wc.radius_;
     const float I = 0.5f * wc.mass_ * r * r;
     const float hs = h / static_cast<float>(N);
-    const float invI = 1.0f / I, invMx = 1.0f / c.mEffX, invMy = 1.0f / c.mEffY;
-    const float relGain = (r * r * invI + invMx) * hs;  // slip-speed change per newton
-    const float fwdScale = forward.stiffness * c.Fs, sideScale = sideways.stiffness * c.Fs;
+    const float spinPerTorque = hs / I;                 // ω change per N·m over a sub-step
+    const float vxPerForce = hs / c.mEffX, vyPerForce = hs / c.mEffY;
+    const float forceToStopX = 1.0f / (r * r * spinPerTorque + vxPerForce);  // N per m/s of slip speed
+    const float forceToStopY = c.mEffY / hs;
+    const float fwdScale = wc.forward_.stiffness * c.Fs, sideScale = wc.sideways_.stiffness * c.Fs;
     const float rolling = kRollingHold * c.Fs * r;  // acts like a light brake
-    const float motor = wc.motorTorque_, damping = wc.dampingRate_, brake = wc.brakeTorque_;
+    const float drive = wc.motorTorque_ * spinPerTorque, damping = wc.dampingRate_ * spinPerTorque;
+    const float brake = (wc.brakeTorque_ + rolling) * spinPerTorque;
+    // Relaxation rate of the slip speeds per unit of curve steepness and slip reference speed.
+    const float rateX = fwdScale * (r * r / I + 1.0f / c.mEffX), rateY = sideScale / c.mEffY;
     float w = wc.omega_, vx = c.vx, vy = c.vy;
     float sx = 0, sy = 0;
     float sumX = 0, sumY = 0;
-    for (int i = 0; i < N; ++i) {
+    for (int i = 0; i < N;) {
         // Drive and damping first, then the tyre, then the brake.
-        w += (motor - damping * w) * invI * hs;
-        float wr = w * r;
-        float slipSpeed = wr - vx;
-        sx = slipSpeed / std::max({std::fabs(vx), std::fabs(wr), kVelocityFloor});
-        sy = vy / std::max(std::fabs(vx), kVelocityFloor);
-        float Fx = std::copysign(forward.Evaluate(std::fabs(sx)) * fwdScale, sx);
-        float Fy = -std::copysign(sideways.Evaluate(std::fabs(sy)) * sideScale, sy);
-        // Never push past zero slip within a sub-step.
-        float maxFx = std::fabs(slipSpeed) / relGain;
+        const float wr0 = w * r;
+        const float avx = std::fabs(vx);
+        const float ref = avx > kVelocityFloor ? avx : kVelocityFloor;
+        const float awr0 = std::fabs(wr0);
+        const float den0 = awr0 > ref ? awr0 : ref;
+        // Merge sub-steps while the tyre is slow against them (it is stiff near rest and zero slip).
+        const float rate = std::max(rateX * forward.Steepness(std::fabs((wr0 - vx) / den0)) / den0,
+                                    rateY * sideways.Steepness(std::fabs(vy / ref)) / ref);
+        int m = 1;
+        if (rate * hs < kMergedRelaxation) {
+            float fit = rate > 0 ? kMergedRelaxation / (rate * hs) : static_cast<float>(N);
+            m = std::clamp(static_cast<int>(fit), 1, N - i);
+        }
+        const float k = static_cast<float>(m);
+        w += (drive - damping * w) * k;
+        const float wr = w * r;
+        const float slipSpeed = wr - vx;
+        const float awr = std::fabs(wr);
+        sx = slipSpeed / (awr > ref ? awr : ref);
+        sy = vy / ref;
+        float Fx = std::copysign(forward(std::fabs(sx)) * fwdScale, sx);
+        float Fy = -std::copysign(sideways(std::fabs(sy)) * sideScale, sy);
+        // Never push past zero slip within a (merged) sub-step.
+        const float maxFx = std::fabs(slipSpeed) * forceToStopX / k;
         if (std::fabs(Fx) > maxFx) Fx = std::copysign(maxFx, Fx);
-        float maxFy = std::fabs(vy) * c.mEffY / hs;
+        const float maxFy = std::fabs(vy) * forceToStopY / k;
         if (std::fabs(Fy) > maxFy) Fy = std::copysign(maxFy, Fy);
-        float wPrev = w, vxPrev = vx, vyPrev = vy;
-        w -= Fx * r * invI * hs;
-        float d = (brake + rolling) * invI * hs;
-        if (d >= std::fabs(w)) w = 0;
-        else w -= std::copysign(d, w);
-        vx += Fx * invMx * hs;
-        vy += Fy * invMy * hs;
-        sumX += Fx;
-        sumY += Fy;
+        const float wPrev = w, vxPrev = vx, vyPrev = vy;
+        w -= Fx * r * spinPerTorque * k;
+        const float b = brake * k;
+        if (b >= std::fabs(w)) w = 0;
+        else w -= std::copysign(b, w);
+        vx += Fx * vxPerForce * k;
+        vy += Fy * vyPerForce * k;
+        sumX += Fx * k;
+        sumY += Fy * k;
+        i += m;
         // A fixed point repeats itself: finish the remaining sub-steps at once.
         if (std::fabs(w - wPrev) < 1e-7f && std::fabs(vx - vxPrev) < 1e-7f && std::fabs(vy - vyPrev) < 1e-7f) {
-            int left = N - i - 1;
+            const int left = N - i;
             sumX += Fx * static_cast<float>(left);
             sumY += Fy * static_cast<float>(left);
             break;
