@@ -31,6 +31,7 @@ TEST(Layers, MalformedFileKeepsTableAndNamesTheField) {
     {
         std::ofstream(path) << R"({"layers": ["Default"]})";
     }
+    ASSERT_TRUE(Layers::Load(Layers::DefaultPath()));  // each test runs in its own process under ctest
     LogCapture capture;
     EXPECT_FALSE(Layers::Load(path));
     ASSERT_FALSE(capture.Entries().empty());
