@@ -5,8 +5,10 @@
 #include "Services.h"
 #include "UIShowcaseScene.h"
 #include "game/scenes/AutopilotRun.h"
+#include "game/scenes/CrashTestScene.h"
 #include "game/scenes/TestTrackScene.h"
 #include "game/tools/CarTest.h"
+#include "game/tools/CrashTest.h"
 #include "platform/app/Application.h"
 #include "platform/app/StartupHooks.h"
 #include "platform/scene/World.h"
@@ -24,9 +26,11 @@ int main(int argc, char** argv) {
         crumple::RegisterShowcaseScene(world);
         crumple::RegisterUIShowcaseScene(world);
         Velk::RegisterCarGalleryScene(world);
+        Game::CrashTestScene::Register(world);
     };
     setup.customRun = [](platform::World& world, const platform::CommandLineOptions& options) {
         if (!options.carTest.empty()) return Game::CarTest::Main(options);
+        if (!options.crashTest.empty()) return Game::CrashTest::Main(options);
         return Game::RunAutopilot(world, options);
     };
     return platform::Application::Run(argc, argv, setup);

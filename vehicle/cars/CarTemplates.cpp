@@ -14,6 +14,7 @@
 #include "vehicle/AirDrag.h"
 #include "vehicle/TemplateLibrary.h"
 #include "vehicle/Wheel.h"
+#include "vehicle/damage/CarDamageSetup.h"
 #include "vehicle/damage/DamageableObject.h"
 #include "vehicle/ground/GroundDetection.h"
 #include "vehicle/models/CarModelBuilder.h"
@@ -173,6 +174,7 @@ platform::Template CarTemplates::Make(const CarDescription& d, CarBuildOptions o
                 }
                 // Partners on the same axle: 0-1 front, 2-3 rear.
                 for (std::size_t i = 0; i < 4; ++i) wheels[i]->AntiRollWheel = wheels[i ^ 1u];
+                CarDamageSetup::Apply(root, parts, DamageSettings::ForCar(d.carType));
             }};
 }
 

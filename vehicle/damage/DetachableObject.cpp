@@ -49,6 +49,8 @@ void DetachableObject::SetLayerWithChildren(int layer) {
 }
 
 void DetachableObject::SetDamageForce(float force) {
+    // A hit before the part's first frame still meets its full loose health.
+    Init();
     if (isLoose_) return;
     if (!(LooseForce > 0.0f)) return;
     if (UseLoseHealth) {

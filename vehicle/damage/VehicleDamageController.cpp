@@ -1,6 +1,7 @@
 #include "vehicle/damage/VehicleDamageController.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 
 #include "platform/core/Format.h"
@@ -41,14 +42,13 @@ std::shared_ptr<const platform::CollisionMesh> CollisionMeshOf(const platform::M
     return c;
 }
 
-// Hands the working vertices to a mesh collider: clearing first makes the
-// physics rebuild the shape from the new geometry.
+// Hands the working vertices to a mesh collider; assigning a mesh rebuilds
+// the collision shape at once.
 void ReassignCollider(DamageMeshData& m) {
     if (!m.MeshCollider || !m.ColliderMesh) return;
     auto shape = std::make_shared<platform::CollisionMesh>();
     shape->vertices = m.Verts;
     shape->triangles = m.ColliderMesh->triangles;
-    m.MeshCollider->ClearMesh();
     m.MeshCollider->SetSharedMesh(std::move(shape));
 }
 
@@ -271,6 +271,8 @@ void VehicleDamageController::OnCollision(const platform::Collision& collision, 
 }
 
 void VehicleDamageController::ProcessDamageQueue() {
+    if (DamageQueue.empty() && !NeedFinalizeInThisFrame) return;
+    const auto started = std::chrono::steady_clock::now();
     int taken = 0;
     while (!DamageQueue.empty() && taken < MaxContactPoints) {
         DamageData d = DamageQueue.front();
@@ -282,6 +284,7 @@ void VehicleDamageController::ProcessDamageQueue() {
         FinalizeDamage();
         NeedFinalizeInThisFrame = false;
     }
+    DeformSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
 }
 
 float VehicleDamageController::HitStrength(const DamageData& d) const {

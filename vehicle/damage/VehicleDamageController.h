@@ -74,6 +74,10 @@ public:
     int CurrentGizmoIndex = 0;
     GizmoData GizmosData[20];
 
+    // Wall-clock seconds spent applying and finalizing records, summed since
+    // start (tools read it per physics step).
+    double DeformSeconds = 0.0;
+
     platform::Event<const DamageData&> OnDamageAction;
     platform::Event<> OnRestoreAction;
 
