@@ -211,9 +211,11 @@ void Lighting() {
     light.shadows = platform::LightShadows::Soft;
 }
 
-// Every car of the game: the first on the start line, the others parked
-// behind it for the N key.
-void Cars(const platform::Transform& start) {
+// Every car of the game: the first on the start line, the others parked in a
+// paddock beside the start for the N key.
+void Cars(TrackBuilder& b, const platform::Transform& start) {
+    auto paddock = Surface({0.26f, 0.26f, 0.27f, 1}, 0.2f, 21, {8, 6}, "Paddock");
+    On(b.Slab("Paddock", {-27, -0.245f, -10}, {30, 0.5f, 24}, paddock), GroundType::Asphalt);
     const auto& names = Velk::B::GameSettings().AvailableVehicles;
     int parked = 0;
     for (const auto& name : names) {
@@ -222,8 +224,7 @@ void Cars(const platform::Transform& start) {
             platform::Log::WarningFormat("TestTrack: no car template \"{0}\"", name);
             continue;
         }
-        Vector3 at = start.Position();
-        if (parked > 0) at += Vector3{parked % 2 ? -4.0f : 4.0f, 0, -8.0f * ((parked + 1) / 2) - 4.0f};
+        Vector3 at = parked == 0 ? start.Position() : Vector3{-16.0f - 5.0f * (parked - 1), 0, -10};
         platform::Instantiate(*templ, at + Vector3{0, 0.3f, 0}, start.Rotation());
         ++parked;
     }
@@ -253,7 +254,7 @@ void TestTrack::Build() {
     auto& start = GameObject::Create("Start");
     start.GetTransform().SetPositionAndRotation({0, 0, 2}, Quaternion::identity);
     PlayerRig::Build(start.GetTransform());
-    Cars(start.GetTransform());
+    Cars(b, start.GetTransform());
 }
 
 void TestTrack::Register(platform::World& world) {
