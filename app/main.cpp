@@ -5,6 +5,9 @@
 #include "Services.h"
 #include "UIShowcaseScene.h"
 #include "game/scenes/AutopilotRun.h"
+#include "game/scenes/FlowScenes.h"
+#include "game/scenes/LevelRun.h"
+#include "game/scenes/LevelScene.h"
 #include "game/scenes/CrashTestScene.h"
 #include "game/scenes/TestTrackScene.h"
 #include "game/tools/CarTest.h"
@@ -26,11 +29,15 @@ int main(int argc, char** argv) {
         crumple::RegisterShowcaseScene(world);
         crumple::RegisterUIShowcaseScene(world);
         Velk::RegisterCarGalleryScene(world);
+        Game::FlowScenes::RegisterLoading(world);
+        Game::FlowScenes::RegisterOthers(world);
+        Game::LevelScene::RegisterAll(world);
         Game::CrashTestScene::Register(world);
     };
     setup.customRun = [](platform::World& world, const platform::CommandLineOptions& options) {
         if (!options.carTest.empty()) return Game::CarTest::Main(options);
         if (!options.crashTest.empty()) return Game::CrashTest::Main(options);
+        if (int levels = Game::RunLevels(world, options); levels != -1) return levels;
         return Game::RunAutopilot(world, options);
     };
     return platform::Application::Run(argc, argv, setup);

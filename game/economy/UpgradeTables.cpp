@@ -55,7 +55,11 @@ Config Apply(Config c, const JsonValue& changes, const std::vector<Field<Config>
     for (const auto& f : fields) {
         const JsonValue* v = changes.Find(f.name);
         if (!v) continue;
-        if (f.number) c.*f.number = static_cast<float>(v->AsDouble(c.*f.number));
+        if (f.number && v->IsObject()) {
+            if (const JsonValue* times = v->Find("times")) c.*f.number *= static_cast<float>(times->AsDouble(1.0));
+        } else if (f.number) {
+            c.*f.number = static_cast<float>(v->AsDouble(c.*f.number));
+        }
         if (f.flag) c.*f.flag = v->AsBool(c.*f.flag);
     }
     return c;
@@ -85,6 +89,10 @@ void ReadLevels(ContentReader& r, const JsonValue& car, const std::string& path,
             } else if (f->flag) {
                 bool b = false;
                 r.Bool(level, fp, b, true);
+            } else if (value.IsObject()) {
+                // {"times": k}: k times the car's own value.
+                float k = 1.0f;
+                r.Float(value, ContentReader::Join(fp, "times"), k, true, 0.01f, 100.0f);
             } else {
                 float x = 0.0f;
                 r.Float(level, fp, x, true, f->min, f->max);

@@ -1,7 +1,8 @@
 #pragma once
 // The authored upgrade levels of each car, from content/upgrades.json. A level
-// is written as changes to the car's own engine or steering (level 0 is
-// usually the car as it is), so every level is a whole configuration.
+// is written as changes to the car's own engine or steering, each field a
+// value or {"times": k} of the car's own; level 0 is usually the car as it
+// is. Every level becomes a whole configuration.
 #include <map>
 #include <optional>
 #include <string>

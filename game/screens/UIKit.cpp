@@ -76,6 +76,8 @@ platform::Button& Button(RectTransform& parent, const std::string& name, const s
     return button;
 }
 
+RectTransform& Rect(const Component& c) { return *c.GetComponent<RectTransform>(); }
+
 void Place(RectTransform& rt, Vector2 anchor, Vector2 position, Vector2 size) {
     rt.SetAnchors(anchor, anchor);
     rt.SetPivot(anchor);

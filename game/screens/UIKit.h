@@ -24,6 +24,8 @@ platform::Text& Label(platform::RectTransform& parent, const std::string& name, 
                       platform::Color color = platform::Color::white);
 platform::Button& Button(platform::RectTransform& parent, const std::string& name, const std::string& key,
                          platform::Color color);
+// The rect transform of a UI component's object.
+platform::RectTransform& Rect(const platform::Component& c);
 // Places `rt` by anchor point, pivot, offset and size.
 void Place(platform::RectTransform& rt, platform::Vector2 anchor, platform::Vector2 position, platform::Vector2 size);
 

@@ -89,7 +89,10 @@ void Controller::OnEnable() {
         ActivateCar();
     }
     if (finishObjectPrefab.IsValid()) {
-        platform::GameObject& finish = platform::Instantiate(finishObjectPrefab);
+        // Created where it will stand: a static collider does not follow a later move.
+        platform::GameObject& finish =
+            platform::Instantiate(finishObjectPrefab, finishObjectSettings.position,
+                                  platform::Quaternion::Euler(finishObjectSettings.rotation));
         if (auto* f = finish.GetComponent<FinishObject>()) f->ApplySettings(finishObjectSettings);
     }
 }

@@ -1,0 +1,163 @@
+#include "game/scenes/FlowScenes.h"
+
+#include "game/level/LoadingScene.h"
+#include "game/level/MapConfigInstance.h"
+#include "game/level/run/FinishController.h"
+#include "game/scenes/StartScreen.h"
+#include "game/screens/AdditiveUI.h"
+#include "game/screens/ScoreSlider.h"
+#include "game/screens/UIKit.h"
+#include "platform/render/Camera.h"
+#include "platform/scene/GameObject.h"
+#include "platform/scene/World.h"
+#include "platform/ui/Canvas.h"
+
+namespace Game {
+
+using namespace platform;
+
+namespace {
+
+const Color kPanel{0.1f, 0.12f, 0.18f, 0.92f};
+const Color kGreen{0.2f, 0.66f, 0.34f, 1};
+const Color kBlue{0.2f, 0.45f, 0.8f, 1};
+const Color kRed{0.82f, 0.22f, 0.18f, 1};
+
+// A bar from left to right with a fill; returns the slider.
+Slider& Bar(RectTransform& parent, const std::string& name, Vector2 anchor, Vector2 pos, Vector2 size, Color fill) {
+    Image& back = UIKit::Panel(parent, name, Color(0, 0, 0, 0.55f));
+    UIKit::Place(back.GetRectTransform(), anchor, pos, size);
+    auto& slider = back.GetGameObject().AddComponent<Slider>();
+    slider.SetInteractable(false);
+    Image& f = UIKit::Panel(back.GetRectTransform(), "Fill", fill);
+    f.raycastTarget = false;
+    slider.fillRect = &f.GetRectTransform();
+    slider.SetValueWithoutNotify(0.0f);
+    return slider;
+}
+
+GameObject& Arrow(RectTransform& parent, const std::string& name, Vector2 anchor, Vector2 pos) {
+    Text& t = UIKit::Label(parent, name, "", 64, TextAnchor::MiddleCenter, Color(1, 0.85f, 0.1f));
+    t.SetText("\xE2\x96\xBC");  // a down-pointing triangle over the button
+    UIKit::Place(t.GetRectTransform(), anchor, pos, {80, 80});
+    return t.GetGameObject();
+}
+
+void Backdrop(Color color) {
+    auto& cam = GameObject::Create("Camera");
+    auto& c = cam.AddComponent<Camera>();
+    c.clearFlags = CameraClearFlags::SolidColor;
+    c.backgroundColor = color;
+}
+
+}  // namespace
+
+void FlowScenes::BuildLoading() {
+    if (!FindObjectOfType<StartScreenKey>()) StartScreenKey::Install();
+    Backdrop({0.08f, 0.09f, 0.13f, 1});
+    RectTransform& root = UIKit::Canvas("Loading canvas", 0);
+    Text& title = UIKit::Label(root, "Title", "loading.title", 72);
+    UIKit::Place(title.GetRectTransform(), {0.5f, 0.5f}, {0, 80}, {900, 120});
+    Image& cover = UIKit::Panel(root, "Cover", Color(0.18f, 0.22f, 0.34f, 1));
+    cover.GetRectTransform().StretchToParent();
+    cover.raycastTarget = false;
+    auto& group = cover.GetGameObject().AddComponent<CanvasGroup>();
+    Text& hint = UIKit::Label(cover.GetRectTransform(), "Hint", "loading.hint", 28);
+    UIKit::Place(hint.GetRectTransform(), {0.5f, 0.5f}, {0, -120}, {900, 60});
+    Slider& bar = Bar(root, "Progress", {0.5f, 0.5f}, {0, -40}, {700, 28}, Color(1, 0.75f, 0.15f));
+
+    auto& go = GameObject::Create("LoadingScene");
+    auto& loading = go.AddComponent<LoadingScene>();
+    loading.MainScene = StartScreen;
+    loading.loadingUI = &bar;
+    loading.blurCanvasGroup = &group;
+    loading.mapConfigsCollection = MapConfigsCollection::Shared();
+    loading.firstCarName = FirstCarName;
+    loading.firstLevelId = {1, 0};
+}
+
+void FlowScenes::BuildOverlay() {
+    RectTransform& root = UIKit::Canvas("Overlay canvas", 10);
+    auto& go = root.GetGameObject();
+    auto& ui = go.AddComponent<AdditiveUI>();
+
+    Text& track = UIKit::Label(root, "Track name", "", 30, TextAnchor::MiddleLeft);
+    UIKit::Place(track.GetRectTransform(), {0, 1}, {24, -16}, {500, 44});
+    ui.trackNameText = &track;
+
+    Slider& progress = Bar(root, "Score bar", {0.5f, 1}, {0, -24}, {640, 26}, Color(0.3f, 0.8f, 0.4f));
+    auto& score = progress.GetGameObject().AddComponent<ScoreSlider>();
+    score.progress = &progress;
+    Image& best = UIKit::Panel(UIKit::Rect(progress), "Best mark", Color(1, 0.85f, 0.1f));
+    best.GetRectTransform().SetAnchors({0, 0}, {0, 1});
+    best.GetRectTransform().SetSizeDelta({6, 10});
+    score.bestMark = &best.GetRectTransform();
+    Text& scoreText = UIKit::Label(root, "Score", "", 34);
+    UIKit::Place(scoreText.GetRectTransform(), {0.5f, 1}, {0, -56}, {300, 44});
+    score.scoreText = &scoreText;
+    ui.scoreSlider = &score;
+
+    Button& finish = UIKit::Button(root, "Finish button", "overlay.finish", kRed);
+    UIKit::Place(UIKit::Rect(finish), {1, 1}, {-24, -20}, {200, 64});
+    ui.finishBtn = &finish;
+    ui.finishBtnArrow = &Arrow(root, "Finish arrow", {1, 1}, {-84, -90});
+
+    Button& respawn = UIKit::Button(root, "Respawn button", "overlay.respawn", kBlue);
+    UIKit::Place(UIKit::Rect(respawn), {1, 1}, {-240, -20}, {220, 64});
+    ui.respawnOnCheckpointBtn = &respawn;
+    ui.respawnBtnArrow = &Arrow(root, "Respawn arrow", {1, 1}, {-310, -90});
+}
+
+void FlowScenes::BuildFinish() {
+    RectTransform& root = UIKit::Canvas("Finish canvas", 20);
+    auto& finish = root.GetGameObject().AddComponent<FinishController>();
+    finish.garageScene = StartScreen;
+
+    auto screen = [&](const char* name, const char* titleKey, Color accent) -> RectTransform& {
+        Image& panel = UIKit::Panel(root, name, kPanel);
+        UIKit::Place(panel.GetRectTransform(), {0.5f, 0.5f}, {0, 0}, {640, 420});
+        Text& title = UIKit::Label(panel.GetRectTransform(), "Title", titleKey, 54, TextAnchor::MiddleCenter, accent);
+        UIKit::Place(title.GetRectTransform(), {0.5f, 1}, {0, -24}, {600, 80});
+        return panel.GetRectTransform();
+    };
+    RectTransform& win = screen("Win screen", "finish.win", Color(0.45f, 0.95f, 0.5f));
+    Text& score = UIKit::Label(win, "Score", "", 64);
+    UIKit::Place(score.GetRectTransform(), {0.5f, 0.5f}, {0, 20}, {500, 90});
+    finish.winScoreText = &score;
+    RectTransform& lose = screen("Lose screen", "finish.lose", Color(1, 0.55f, 0.4f));
+    Text& completion = UIKit::Label(lose, "Completion", "", 56);
+    UIKit::Place(completion.GetRectTransform(), {0.5f, 0.5f}, {0, 40}, {500, 80});
+    finish.loseCompletionText = &completion;
+    Text& reward = UIKit::Label(lose, "Reward", "", 30, TextAnchor::MiddleCenter, Color(1, 0.85f, 0.2f));
+    UIKit::Place(reward.GetRectTransform(), {0.5f, 0.5f}, {0, -20}, {500, 44});
+    finish.loseRewardText = &reward;
+    finish.winScreenRoot = &win.GetGameObject();
+    finish.loseScreenRoot = &lose.GetGameObject();
+
+    // One pair of buttons under both screens.
+    Button& garage = UIKit::Button(root, "Garage button", "finish.garage", kBlue);
+    UIKit::Place(UIKit::Rect(garage), {0.5f, 0.5f}, {-150, -150}, {260, 72});
+    Button& restart = UIKit::Button(root, "Restart button", "finish.restart", kGreen);
+    UIKit::Place(UIKit::Rect(restart), {0.5f, 0.5f}, {150, -150}, {260, 72});
+    finish.garageButton = &garage;
+    finish.restartButton = &restart;
+    win.GetGameObject().SetActive(false);
+    lose.GetGameObject().SetActive(false);
+}
+
+void FlowScenes::BuildStartScreen() {
+    Backdrop({0.1f, 0.12f, 0.17f, 1});
+    StartScreen::Build();
+}
+
+void FlowScenes::RegisterLoading(World& world) {
+    world.RegisterScene({Loading, nullptr, [](Scene, const std::shared_ptr<void>&) { BuildLoading(); }});
+}
+
+void FlowScenes::RegisterOthers(World& world) {
+    world.RegisterScene({StartScreen, nullptr, [](Scene, const std::shared_ptr<void>&) { BuildStartScreen(); }});
+    world.RegisterScene({Overlay, nullptr, [](Scene, const std::shared_ptr<void>&) { BuildOverlay(); }});
+    world.RegisterScene({Finish, nullptr, [](Scene, const std::shared_ptr<void>&) { BuildFinish(); }});
+}
+
+}  // namespace Game

@@ -1,0 +1,153 @@
+#include "game/scenes/LevelRun.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <fstream>
+
+#include "game/economy/UpgradableCarController.h"
+#include "game/level/MapConfigInstance.h"
+#include "game/level/SaveController.h"
+#include "game/level/run/Controller.h"
+#include "game/level/run/FinishController.h"
+#include "game/scenes/AutopilotRun.h"
+#include "game/scenes/FlowScenes.h"
+#include "game/scenes/LineAutopilot.h"
+#include "game/scenes/StartScreen.h"
+#include "platform/app/Application.h"
+#include "platform/app/CommandLine.h"
+#include "platform/core/Format.h"
+#include "platform/core/Log.h"
+#include "platform/core/Time.h"
+#include "platform/scene/World.h"
+#include "vehicle/Constants.h"
+#include "vehicle/Settings.h"
+
+namespace Game {
+
+using platform::Log;
+
+std::optional<std::pair<int, int>> ParseLevelArgument(const std::string& text) {
+    int mode = 0, level = 0;
+    char tail = 0;
+    if (std::sscanf(text.c_str(), "%d-%d%c", &mode, &level, &tail) != 2 || mode < 1 || level < 1) return std::nullopt;
+    return std::pair{mode - 1, level};
+}
+
+namespace {
+
+// The car the run drives: the stored one when it is unlocked, else the first car.
+void ChooseCar() {
+    const std::string current = SaveController::CurrentCarName();
+    if (!current.empty() && SaveController::IsCarUnlocked(current)) return;
+    SaveController::UnlockCar(FlowScenes::FirstCarName);
+    SaveController::SetCurrentCarName(FlowScenes::FirstCarName);
+}
+
+std::string LevelName(int modeId, int levelNumber) { return platform::Format("{0}-{1}", modeId + 1, levelNumber); }
+
+}  // namespace
+
+bool RunLevel(platform::World& world, int modeId, int levelNumber, float seconds, float dt, AutopilotReport& report) {
+    const auto wallStart = std::chrono::steady_clock::now();
+    report = {};
+    report.level = LevelName(modeId, levelNumber);
+    ChooseCar();
+    const int moneyBefore = SaveController::Money();
+    if (!StartScreen::StartLevel(modeId, levelNumber)) return false;
+
+    // The scene loads at the next frame; the overlay a frame or two later hands the car over.
+    Controller* controller = nullptr;
+    for (int i = 0; i < 120 && !(controller && controller->CurrentCar()); ++i) {
+        world.Tick(dt);
+        controller = Controller::Instance();
+    }
+    if (!controller || !controller->CurrentCar()) {
+        Log::ErrorFormat("Level {0}: the run did not start", report.level);
+        return false;
+    }
+    platform::Ref<Controller> run = controller;
+    platform::Ref<UpgradableCarController> car = controller->CurrentCar();
+    report.car = car->GetGameObject().Name();
+    auto& pilot = car->GetGameObject().AddComponent<LineAutopilot>();
+    pilot.StopDistance = static_cast<float>(controller->MaxScore()) + 60.0f;
+    car->CarControl = static_cast<Velk::ICarControl*>(&pilot);
+    const auto gearWatch = car->OnChangeGearAction.Subscribe(pilot, [&report](int) { ++report.gearChanges; });
+
+    const double simStart = platform::Time::GameTime();
+    const int maxScore = controller->MaxScore();
+    const auto frames = static_cast<long>(std::ceil(seconds / dt));
+    for (long i = 0; i < frames && run && !run->IsAtFinish() && !platform::Application::IsQuitting(); ++i) {
+        world.Tick(dt);
+        if (car) report.topSpeedKmh = std::max(report.topSpeedKmh, car->CurrentSpeed() * Velk::C::KPHMult);
+    }
+    if (car) car->OnChangeGearAction.Unsubscribe(gearWatch);
+    report.simSeconds = platform::Time::GameTime() - simStart;
+    if (!run) return false;
+    const bool completed = run->IsAtFinish();
+    const int best = std::min(run->BestScoreInThisIteration(), maxScore);
+    // Out of time: the driver gives up through the finish button, as a player would.
+    if (!completed) run->FinishClickHandler();
+    for (int i = 0; i < 240 && !FinishController::Instance(); ++i) world.Tick(dt);
+    // The finish scene has stored the run; one more frame lets it settle.
+    world.Tick(dt);
+    report.completed = completed;
+    report.score = static_cast<float>(run ? run->BestScoreInThisIteration() : best);
+    report.completion = maxScore > 0 ? 100.0f * static_cast<float>(best) / static_cast<float>(maxScore) : 0.0f;
+    report.coins = SaveController::Money() - moneyBefore;
+    report.wallSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
+    if (!FinishController::Instance()) {
+        Log::ErrorFormat("Level {0}: the finish scene did not open", report.level);
+        return false;
+    }
+    return true;
+}
+
+int RunLevels(platform::World& world, const platform::CommandLineOptions& opt) {
+    if (opt.level.empty() || !opt.autopilot) return -1;
+    if (opt.level == "TestTrack") return -1;
+    if (opt.seconds <= 0.0f || !std::isfinite(opt.seconds)) {
+        std::fprintf(stderr, "crumple: --autopilot needs --seconds S with S > 0\n");
+        return 2;
+    }
+    const float dt = opt.frameTime > 0.0f ? opt.frameTime : 1.0f / 60.0f;
+    SaveController::Init();
+    std::vector<std::pair<int, int>> runs;
+    if (opt.level == "all") {
+        const auto& modes = MapConfigsCollection::Shared()->CurrentMapConfigs();
+        for (std::size_t m = 0; m < modes.size(); ++m)
+            for (std::size_t l = 0; l < modes[m]->levels.size(); ++l)
+                runs.emplace_back(static_cast<int>(m), static_cast<int>(l) + 1);
+    } else if (auto one = ParseLevelArgument(opt.level)) {
+        runs.push_back(*one);
+    } else {
+        std::fprintf(stderr, "crumple: --level takes MODE-LEVEL (e.g. 1-3), all or TestTrack\n");
+        return 2;
+    }
+    bool allOk = true;
+    platform::JsonValue reports = platform::JsonValue::MakeArray();
+    for (auto [modeId, levelNumber] : runs) {
+        AutopilotReport report;
+        const bool ran = RunLevel(world, modeId, levelNumber, opt.seconds, dt, report);
+        allOk = allOk && ran && report.completed;
+        reports.Push(report.ToJson());
+        if (runs.size() > 1 || opt.report.empty())
+            std::printf("level %-5s car %-13s completion %5.1f%%  score %5.0f  %-9s top %5.1f km/h  gears %3d  sim %6.1f s  wall %5.1f s%s\n",
+                        report.level.c_str(), report.car.c_str(), report.completion, report.score,
+                        report.completed ? "completed" : "not done", report.topSpeedKmh, report.gearChanges,
+                        report.simSeconds, report.wallSeconds, ran ? "" : "  (could not run)");
+        std::fflush(stdout);
+    }
+    if (!opt.report.empty()) {
+        std::ofstream out(opt.report, std::ios::binary | std::ios::trunc);
+        out << (runs.size() == 1 ? reports.AsArray()[0] : reports).Dump() << '\n';
+        if (!out) {
+            Log::ErrorFormat("Could not write the report to {0}", opt.report);
+            return 1;
+        }
+    }
+    return allOk ? 0 : 1;
+}
+
+}  // namespace Game

@@ -1,0 +1,25 @@
+#pragma once
+// `--level MODE-LEVEL --autopilot --seconds S [--report FILE]`: plays a level
+// through the real flow (level scene, overlay, finish scene) with a computer
+// driver; `--level all` plays every level and prints one line each.
+#include <optional>
+#include <string>
+#include <utility>
+
+namespace platform {
+class World;
+struct CommandLineOptions;
+}  // namespace platform
+
+namespace Game {
+
+struct AutopilotReport;
+
+// -1 when the options ask for no level run.
+int RunLevels(platform::World& world, const platform::CommandLineOptions& options);
+// "2-5" -> mode id 1, level number 5; nullopt for anything else.
+std::optional<std::pair<int, int>> ParseLevelArgument(const std::string& text);
+// One run; false when the level could not start.
+bool RunLevel(platform::World& world, int modeId, int levelNumber, float seconds, float dt, AutopilotReport& report);
+
+}  // namespace Game

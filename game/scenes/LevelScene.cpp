@@ -1,0 +1,309 @@
+#include "game/scenes/LevelScene.h"
+
+#include <set>
+
+#include "game/economy/UpgradableCarController.h"
+#include "game/level/MapConfig.h"
+#include "game/level/SaveController.h"
+#include "game/level/run/Controller.h"
+#include "game/level/run/FinishObject.h"
+#include "game/scenes/LevelTrack.h"
+#include "game/scenes/PlayerRig.h"
+#include "game/scenes/TrackBuilder.h"
+#include "platform/core/Log.h"
+#include "platform/core/Random.h"
+#include "platform/physics/Collider.h"
+#include "platform/physics/Rigidbody.h"
+#include "platform/render/Light.h"
+#include "platform/render/Renderer.h"
+#include "platform/scene/World.h"
+#include "vehicle/Settings.h"
+#include "vehicle/cars/CarTemplates.h"
+#include "vehicle/camera/CameraTemplates.h"
+#include "vehicle/ground/GroundDetection.h"
+
+namespace Game {
+
+using platform::Color;
+using platform::GameObject;
+using platform::Quaternion;
+using platform::Vector3;
+using Paint = std::shared_ptr<platform::Material>;
+
+namespace {
+
+struct Palette {
+    Paint grass = TrackBuilder::Paint({0.33f, 0.52f, 0.24f, 1}, "Grass", 0.05f);
+    Paint asphalt = TrackBuilder::Paint({0.2f, 0.2f, 0.22f, 1}, "Asphalt", 0.15f);
+    Paint line = TrackBuilder::Paint({0.94f, 0.94f, 0.9f, 1}, "Line", 0.4f);
+    Paint kerb = TrackBuilder::Paint({0.82f, 0.16f, 0.12f, 1}, "Kerb", 0.3f);
+    Paint concrete = TrackBuilder::Paint({0.62f, 0.61f, 0.58f, 1}, "Concrete");
+    Paint ramp = TrackBuilder::Paint({0.86f, 0.62f, 0.16f, 1}, "Ramp", 0.3f);
+    Paint brick = TrackBuilder::Paint({0.66f, 0.3f, 0.22f, 1}, "Brick");
+    Paint box = TrackBuilder::Paint({0.74f, 0.56f, 0.34f, 1}, "Box");
+    Paint barrel = TrackBuilder::Paint({0.12f, 0.38f, 0.72f, 1}, "Barrel", 0.5f);
+    Paint barrelRed = TrackBuilder::Paint({0.8f, 0.2f, 0.12f, 1}, "Barrel red", 0.5f);
+    Paint bar = TrackBuilder::Paint({0.95f, 0.82f, 0.1f, 1}, "Crossbar", 0.4f);
+    Paint checkpoint = TrackBuilder::Paint({0.15f, 0.75f, 0.9f, 1}, "Checkpoint", 0.5f);
+    std::vector<Paint> containers{TrackBuilder::Paint({0.72f, 0.18f, 0.14f, 1}, "Container red"),
+                                  TrackBuilder::Paint({0.14f, 0.42f, 0.66f, 1}, "Container blue"),
+                                  TrackBuilder::Paint({0.2f, 0.55f, 0.3f, 1}, "Container green"),
+                                  TrackBuilder::Paint({0.85f, 0.6f, 0.15f, 1}, "Container yellow")};
+};
+
+GameObject& Surface(GameObject& o, Velk::GroundType type) {
+    o.AddComponent<Velk::ObjectGroundEntity>().GroundType = type;
+    return o;
+}
+
+void Lighting() {
+    using platform::RenderSettings;
+    RenderSettings::Reset();
+    RenderSettings::ambientLight = {0.4f, 0.43f, 0.5f, 1};
+    RenderSettings::fog = true;
+    RenderSettings::fogMode = platform::FogMode::ExponentialSquared;
+    RenderSettings::fogDensity = 0.003f;
+    RenderSettings::fogColor = {0.72f, 0.8f, 0.9f, 1};
+    RenderSettings::shadowDistance = 80.0f;
+    auto& sun = GameObject::Create("Sun");
+    sun.GetTransform().SetRotation(Quaternion::Euler(50, -30, 0));
+    auto& light = sun.AddComponent<platform::Light>();
+    light.type = platform::LightType::Directional;
+    light.color = {1.0f, 0.96f, 0.88f, 1};
+    light.intensity = 1.15f;
+    light.shadows = platform::LightShadows::Soft;
+}
+
+void Road(TrackBuilder& b, const Palette& p, float width, float end) {
+    const float start = -40.0f;
+    const float length = end - start;
+    const float mid = (start + end) * 0.5f;
+    Surface(b.Slab("Grass", {0, -0.53f, mid}, {400, 1, length + 200}, p.grass), Velk::GroundType::Ground);
+    Surface(b.Slab("Road", {0, -0.25f, mid}, {width, 0.5f, length}, p.asphalt), Velk::GroundType::Asphalt);
+    for (float z = start + 4; z < end; z += 12.0f) b.Marking("Centre line", {0, 0.004f, z}, {0.15f, 0.01f, 4}, p.line);
+    for (float side : {-1.0f, 1.0f}) {
+        b.Marking("Edge line", {side * (width * 0.5f - 0.4f), 0.004f, mid}, {0.2f, 0.01f, length}, p.line);
+        for (float z = start; z < end; z += 4.0f)
+            b.Marking("Kerb", {side * (width * 0.5f + 0.3f), 0.01f, z + 1}, {0.6f, 0.03f, 2},
+                      static_cast<int>((z - start) / 4) % 2 ? p.line : p.kerb);
+    }
+    for (int i = 0; i < 16; ++i)
+        b.Marking("Start line", {-width * 0.5f + (i + 0.5f) * width / 16, 0.005f, 0}, {width / 16, 0.01f, 0.6f},
+                  i % 2 ? p.line : p.kerb);
+}
+
+// Up over `length` to `height`, with a short flat top.
+void Kicker(TrackBuilder& b, const Paint& paint, Vector3 at, float width, float length, float height) {
+    Surface(b.Prism("Ramp", at, width, {{0, 0}, {length, height}, {length + 1.5f, height}, {length + 1.5f, 0}}, paint),
+            Velk::GroundType::Asphalt);
+}
+
+void Jump(TrackBuilder& b, const Palette& p, const TrackPiece& piece) {
+    Vector3 at{piece.x - piece.width * 0.5f, 0, piece.z};
+    Kicker(b, p.ramp, at, piece.width, piece.length, piece.height);
+    // The landing falls away gently from a little below the take-off.
+    const float land = piece.z + piece.length + 1.5f + piece.gap;
+    const float h = piece.height * 0.85f;
+    Surface(b.Prism("Landing", {at.x, 0, land}, piece.width, {{0, 0}, {0, h}, {2, h}, {2 + h * 10, 0}}, p.ramp),
+            Velk::GroundType::Asphalt);
+}
+
+GameObject& Loose(TrackBuilder& b, const std::string& name, Vector3 center, Vector3 size, float mass,
+                  const Paint& paint) {
+    return b.Crate(name, center, size, mass, paint);
+}
+
+void Barrels(const Palette& p, platform::Transform* parent, const TrackPiece& piece, platform::RandomGenerator& rng) {
+    const float radius = 0.3f, height = 0.9f;
+    auto mesh = platform::Mesh::CreateCylinder(radius, height, 16);
+    for (int i = 0; i < piece.count; ++i) {
+        auto& o = GameObject::Create("Barrel", parent);
+        float x = piece.x + rng.Range(-piece.width * 0.5f, piece.width * 0.5f);
+        float z = piece.z + rng.Range(0.0f, piece.length);
+        o.GetTransform().SetPosition({x, height * 0.5f + 0.01f, z});
+        o.AddComponent<platform::MeshFilter>().SetSharedMesh(mesh);
+        o.AddComponent<platform::MeshRenderer>().SetSharedMaterial(i % 3 ? p.barrel : p.barrelRed);
+        auto& c = o.AddComponent<platform::CapsuleCollider>();
+        c.SetRadius(radius);
+        c.SetHeight(height);
+        o.AddComponent<platform::Rigidbody>().SetMass(35.0f);
+    }
+}
+
+void Boxes(TrackBuilder& b, const Palette& p, const TrackPiece& piece) {
+    // Pyramids of cardboard boxes, as many as `count` boxes.
+    const float s = 0.8f;
+    int placed = 0;
+    for (int row = 0; placed < piece.count; ++row) {
+        int across = std::max(1, static_cast<int>(piece.width / (s * 1.05f)) - row);
+        if (row > 4) break;
+        for (int i = 0; i < across && placed < piece.count; ++i, ++placed) {
+            float x = piece.x - (across - 1) * s * 0.525f + i * s * 1.05f;
+            Loose(b, "Box", {x, s * 0.5f + row * s + 0.01f, piece.z}, {s, s, s}, 12.0f, p.box);
+        }
+    }
+}
+
+void Wall(TrackBuilder& b, const Palette& p, const TrackPiece& piece) {
+    const Vector3 brick{1.0f, 0.5f, 0.5f};
+    const int across = std::max(1, static_cast<int>(piece.width / brick.x));
+    const int rows = std::max(1, static_cast<int>(piece.height / brick.y));
+    for (int r = 0; r < rows; ++r)
+        for (int i = 0; i < across; ++i) {
+            float offset = (r % 2) ? 0.5f : 0.0f;
+            float x = piece.x - piece.width * 0.5f + (i + 0.5f + offset) * brick.x;
+            if (x > piece.x + piece.width * 0.5f) continue;
+            Loose(b, "Brick", {x, brick.y * (r + 0.5f) + 0.01f, piece.z}, brick, 22.0f, p.brick);
+        }
+}
+
+void Containers(TrackBuilder& b, const Palette& p, const TrackPiece& piece) {
+    const Vector3 size{2.44f, 2.6f, 6.06f};
+    int n = 0;
+    for (int row = 0; row < piece.rows; ++row)
+        for (int c = 0; c < piece.columns; ++c)
+            for (int l = 0; l < piece.layers; ++l, ++n) {
+                float x = piece.x + (c - (piece.columns - 1) * 0.5f) * (size.x + 0.1f);
+                float z = piece.z + size.z * 0.5f + row * (size.z + 0.2f);
+                Loose(b, "Container", {x, size.y * (l + 0.5f) + 0.01f, z}, size, 2300.0f,
+                      p.containers[static_cast<std::size_t>(n) % p.containers.size()]);
+            }
+}
+
+void Crossbar(TrackBuilder& b, const Palette& p, const TrackPiece& piece) {
+    const float half = piece.width * 0.5f;
+    for (float side : {-1.0f, 1.0f})
+        b.Slab("Crossbar post", {piece.x + side * (half + 0.2f), piece.height * 0.5f, piece.z},
+               {0.3f, piece.height, 0.3f}, p.concrete);
+    // The bar rests on the posts and is knocked off by a car too tall for it.
+    Loose(b, "Crossbar", {piece.x, piece.height + 0.16f, piece.z}, {piece.width + 0.9f, 0.3f, 0.3f}, 45.0f, p.bar);
+}
+
+void Checkpoint(TrackBuilder& b, const Palette& p, const TrackPiece& piece, float roadWidth) {
+    const float half = roadWidth * 0.5f + 0.6f;
+    for (float side : {-1.0f, 1.0f}) b.Slab("Checkpoint post", {side * half, 2.5f, piece.z}, {0.4f, 5, 0.4f}, p.checkpoint);
+    b.Marking("Checkpoint banner", {0, 5.2f, piece.z}, {half * 2 + 0.4f, 0.6f, 0.2f}, p.checkpoint);
+    b.Marking("Checkpoint line", {0, 0.006f, piece.z}, {roadWidth, 0.01f, 0.5f}, p.checkpoint);
+    auto& trigger = GameObject::Create("Checkpoint");
+    trigger.GetTransform().SetPosition({0, 2, piece.z});
+    auto& box = trigger.AddComponent<platform::BoxCollider>();
+    box.SetSize({roadWidth, 4, 1});
+    box.SetIsTrigger(true);
+}
+
+// TrackBuilder places in world space; inside a template the pose is local.
+GameObject& Local(GameObject& o) {
+    o.GetTransform().SetLocalPosition(o.GetTransform().Position());
+    return o;
+}
+
+// The finish ramp: its take-off ends on the finish line at the object's origin.
+platform::Template FinishTemplate(float roadWidth) {
+    return {"Finish", [roadWidth](GameObject& root) {
+                Palette p;
+                auto& ramp = GameObject::Create("Ramp", &root.GetTransform());
+                TrackBuilder rb(&ramp.GetTransform());
+                Surface(Local(rb.Prism("Finish ramp", {-roadWidth * 0.35f, 0, -18}, roadWidth * 0.7f,
+                                 {{0, 0}, {18, 2.6f}, {18, 0}}, p.ramp)),
+                        Velk::GroundType::Asphalt);
+                auto& shortRoad = GameObject::Create("Ramp short road", &root.GetTransform());
+                TrackBuilder sb(&shortRoad.GetTransform());
+                for (int i = 0; i < 8; ++i)
+                    Local(sb.Marking("Approach", {0, 0.007f, -26.0f + i * 1.0f}, {roadWidth * 0.7f, 0.01f, 0.5f},
+                               i % 2 ? p.line : p.kerb));
+                TrackBuilder fb(&root.GetTransform());
+                for (float side : {-1.0f, 1.0f})
+                    Local(fb.Slab("Finish post", {side * (roadWidth * 0.5f + 0.8f), 3, 0}, {0.5f, 6, 0.5f}, p.kerb));
+                Local(fb.Marking("Finish banner", {0, 6.3f, 0}, {roadWidth + 2.1f, 0.9f, 0.2f}, p.line));
+                auto& finish = root.AddComponent<FinishObject>();
+                finish.ramp = &ramp;
+                finish.rampShortRoad = &shortRoad;
+            }};
+}
+
+const Level* FindLevel(std::string_view scene) {
+    for (const auto& list : MapConfigsCollection::Shared()->mapConfigs)
+        for (const auto& mode : list.mapConfigs)
+            for (const auto& level : mode->levels)
+                if (level.scene == scene) return &level;
+    return nullptr;
+}
+
+}  // namespace
+
+void LevelScene::Build(const Level& level, const LevelTrack& track) {
+    Lighting();
+    platform::Instantiate(Velk::GroundDetection::ContentTemplate());
+    GameObject& root = GameObject::Create("Track");
+    TrackBuilder b(&root.GetTransform());
+    Palette p;
+    const float finishZ = static_cast<float>(level.maxPossibleScore);
+    Road(b, p, track.roadWidth, finishZ + 160.0f);
+    platform::RandomGenerator rng(static_cast<std::uint32_t>(std::hash<std::string>{}(level.scene)));
+    for (const auto& piece : track.pieces) {
+        switch (piece.type) {
+        case TrackPiece::Type::Ramp:
+            Kicker(b, p.ramp, {piece.x - piece.width * 0.5f, 0, piece.z}, piece.width, piece.length, piece.height);
+            break;
+        case TrackPiece::Type::Jump: Jump(b, p, piece); break;
+        case TrackPiece::Type::Containers: Containers(b, p, piece); break;
+        case TrackPiece::Type::Wall: Wall(b, p, piece); break;
+        case TrackPiece::Type::Barrels: Barrels(p, &root.GetTransform(), piece, rng); break;
+        case TrackPiece::Type::Boxes: Boxes(b, p, piece); break;
+        case TrackPiece::Type::Crossbar: Crossbar(b, p, piece); break;
+        case TrackPiece::Type::Checkpoint: Checkpoint(b, p, piece, track.roadWidth); break;
+        }
+    }
+
+    auto& start = GameObject::Create("Start");
+    start.GetTransform().SetPositionAndRotation({0, 0, 2}, Quaternion::identity);
+    PlayerRig::Build(start.GetTransform());
+
+    auto& controllerObject = GameObject::Create("Controller");
+    controllerObject.SetActive(false);
+    auto& controller = controllerObject.AddComponent<Controller>();
+    controller.finishAdditiveScene = FinishScene;
+    controller.additiveUIScene = OverlayScene;
+    controller.minSpeedToShowFinish = track.minSpeedToShowFinish;
+    controller.finishObjectPrefab = FinishTemplate(track.roadWidth);
+    controller.finishObjectSettings = {{0, 0, finishZ}, {0, 0, 0}, track.enableRamp, track.enableRampShortRoad};
+    // The player's car waits on the start line, the others in a row beside
+    // the road: the physics still sees the colliders of inactive cars.
+    const std::string chosen = SaveController::CurrentCarName();
+    int parked = 0;
+    for (const auto& name : Velk::B::GameSettings().AvailableVehicles) {
+        auto templ = UpgradableCarController::MakeTemplate(name);
+        if (!templ) continue;
+        Vector3 at = start.GetTransform().Position() + Vector3{0, 0.3f, 0};
+        if (name != chosen) at += Vector3{track.roadWidth * 0.5f + 8.0f + 6.0f * parked++, 0, 0};
+        GameObject& car = platform::Instantiate(*templ, at, Quaternion::identity);
+        car.SetName(name);
+        // The chosen car stays active from creation: a car that wakes later
+        // sits on its suspension without driving (an engine fault, reported).
+        if (name != chosen) car.SetActive(false);
+        if (auto* c = car.GetComponent<UpgradableCarController>()) controller.cars.emplace_back(c);
+    }
+    controllerObject.SetActive(true);
+}
+
+void LevelScene::RegisterAll(platform::World& world) {
+    Velk::RegisterCameraTemplates();
+    Velk::CarTemplates::RegisterAll();
+    std::set<std::string> seen;
+    for (const auto& list : MapConfigsCollection::Shared()->mapConfigs)
+        for (const auto& mode : list.mapConfigs)
+            for (const auto& level : mode->levels) {
+                if (!seen.insert(level.scene).second) continue;
+                world.RegisterScene({level.scene, nullptr, [scene = level.scene](platform::Scene, const std::shared_ptr<void>&) {
+                                         const Level* level = FindLevel(scene);
+                                         auto track = LevelTrack::Load(scene);
+                                         if (!level || !track) {
+                                             platform::Log::ErrorFormat("Level scene {0}: no track to build", scene);
+                                             return;
+                                         }
+                                         Build(*level, *track);
+                                     }});
+            }
+}
+
+}  // namespace Game

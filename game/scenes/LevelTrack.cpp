@@ -1,0 +1,89 @@
+#include "game/scenes/LevelTrack.h"
+
+#include <array>
+#include <utility>
+
+#include "game/level/ContentReader.h"
+#include "platform/storage/DataAssets.h"
+
+namespace Game {
+
+using platform::JsonValue;
+using Type = TrackPiece::Type;
+
+namespace {
+
+constexpr std::array<std::pair<std::string_view, Type>, 8> kTypes{{{"ramp", Type::Ramp},
+                                                                    {"jump", Type::Jump},
+                                                                    {"containers", Type::Containers},
+                                                                    {"wall", Type::Wall},
+                                                                    {"barrels", Type::Barrels},
+                                                                    {"boxes", Type::Boxes},
+                                                                    {"crossbar", Type::Crossbar},
+                                                                    {"checkpoint", Type::Checkpoint}}};
+
+}  // namespace
+
+std::optional<Type> LevelTrack::TypeFromString(std::string_view name) {
+    for (const auto& [n, t] : kTypes)
+        if (n == name) return t;
+    return std::nullopt;
+}
+
+std::optional<LevelTrack> LevelTrack::FromJson(const JsonValue& json, const std::string& source,
+                                               std::vector<std::string>* errors) {
+    using J = ContentReader;
+    ContentReader r(source);
+    LevelTrack t;
+    if (!json.IsObject()) r.Fail("", "the file must hold an object");
+    r.Float(json, "roadWidth", t.roadWidth, false, 4.0f, 60.0f);
+    r.Float(json, "minSpeedToShowFinish", t.minSpeedToShowFinish, false, 0.0f, 200.0f);
+    r.Bool(json, "enableRamp", t.enableRamp);
+    r.Bool(json, "enableRampShortRoad", t.enableRampShortRoad);
+    if (const JsonValue* pieces = r.Array(json, "pieces", true)) {
+        for (std::size_t i = 0; i < pieces->AsArray().size(); ++i) {
+            const JsonValue& e = pieces->AsArray()[i];
+            const std::string p = J::Index("pieces", i);
+            if (!e.IsObject()) {
+                r.Fail(p, "must be an object");
+                continue;
+            }
+            TrackPiece piece;
+            std::string type;
+            r.String(e, J::Join(p, "type"), type, true);
+            if (auto ty = TypeFromString(type))
+                piece.type = *ty;
+            else if (!type.empty())
+                r.Fail(J::Join(p, "type"),
+                       "must be ramp, jump, containers, wall, barrels, boxes, crossbar or checkpoint");
+            r.Float(e, J::Join(p, "z"), piece.z, true, -100.0f, 100000.0f);
+            r.Float(e, J::Join(p, "x"), piece.x, false, -50.0f, 50.0f);
+            r.Float(e, J::Join(p, "width"), piece.width, false, 0.5f, 60.0f);
+            r.Float(e, J::Join(p, "length"), piece.length, false, 1.0f, 200.0f);
+            r.Float(e, J::Join(p, "height"), piece.height, false, 0.1f, 30.0f);
+            r.Float(e, J::Join(p, "gap"), piece.gap, false, 0.0f, 200.0f);
+            r.Int(e, J::Join(p, "count"), piece.count, false, 1, 200);
+            r.Int(e, J::Join(p, "columns"), piece.columns, false, 1, 10);
+            r.Int(e, J::Join(p, "layers"), piece.layers, false, 1, 6);
+            r.Int(e, J::Join(p, "rows"), piece.rows, false, 1, 10);
+            t.pieces.push_back(piece);
+        }
+    }
+    if (errors) *errors = r.Errors();
+    if (!r.Ok()) {
+        r.LogErrors();
+        return std::nullopt;
+    }
+    return t;
+}
+
+std::optional<LevelTrack> LevelTrack::Load(std::string_view scene) {
+    const std::string name = "levels/" + std::string(scene);
+    auto json = platform::DataAssets::LoadJson(name);
+    if (!json) return std::nullopt;
+    auto t = FromJson(*json, "content/" + name + ".json");
+    if (t) t->scene = std::string(scene);
+    return t;
+}
+
+}  // namespace Game

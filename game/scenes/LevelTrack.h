@@ -1,0 +1,44 @@
+#pragma once
+// A level's track as content/levels/<scene>.json describes it: the road and
+// the pieces along it. The track runs along +z from the start line at 0.
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/storage/Json.h"
+
+namespace Game {
+
+struct TrackPiece {
+    enum class Type { Ramp, Jump, Containers, Wall, Barrels, Boxes, Crossbar, Checkpoint };
+    Type type = Type::Ramp;
+    float z = 0.0f;        // where the piece starts along the track
+    float x = 0.0f;        // sideways offset of its centre, + right
+    float width = 8.0f;    // across the road
+    float length = 12.0f;  // ramps and jumps: the climb
+    float height = 1.5f;   // ramps, jumps, walls; crossbars: the bar's height
+    float gap = 16.0f;     // jumps: flat ground between take-off and landing
+    int count = 6;         // barrels, boxes
+    int columns = 2;       // containers across, wall bricks per row come from width
+    int layers = 1;        // containers stacked
+    int rows = 1;          // containers one behind the other
+};
+
+struct LevelTrack {
+    std::string scene;
+    float roadWidth = 14.0f;
+    // The hint arrow shows below this speed on a damaged car (km/h).
+    float minSpeedToShowFinish = 20.0f;
+    bool enableRamp = true;
+    bool enableRampShortRoad = true;
+    std::vector<TrackPiece> pieces;
+
+    static std::optional<LevelTrack> FromJson(const platform::JsonValue& json, const std::string& source,
+                                              std::vector<std::string>* errors = nullptr);
+    // content/levels/<scene>.json; nullopt (errors naming file and field logged) when bad.
+    static std::optional<LevelTrack> Load(std::string_view scene);
+    static std::optional<TrackPiece::Type> TypeFromString(std::string_view name);
+};
+
+}  // namespace Game
