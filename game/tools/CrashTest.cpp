@@ -96,25 +96,23 @@ std::optional<CrashTestResult> CrashTest::Run(const std::string& carType, float 
     });
 
     for (int i = 0; i < kSettleSteps; ++i) world.Tick(kStep);
+    std::vector<float> stepMs;
+    double last = damage->DeformSeconds;
+    auto step = [&] {
+        world.Tick(kStep);
+        const double now = damage->DeformSeconds;
+        if (now > last) stepMs.push_back(static_cast<float>((now - last) * 1000.0));
+        last = now;
+    };
     const float speed = speedKmh / 3.6f;
     // Held at speed up to the wall: the run measures the hit, not the launch.
     for (int i = 0; i < kMaxRunUpSteps && !hit; ++i) {
         rb->SetVelocity(root.GetTransform().Forward() * speed);
         rb->SetAngularVelocity(Vector3::zero);
-        world.Tick(kStep);
+        step();
     }
-
-    std::vector<float> stepMs;
-    double last = damage->DeformSeconds;
     driver.brake = 1.0f;
-    for (int i = 0; i < kAfterHitSteps; ++i) {
-        world.Tick(kStep);
-        const double now = damage->DeformSeconds;
-        if (now > last) stepMs.push_back(static_cast<float>((now - last) * 1000.0));
-        last = now;
-    }
-    // The impact step itself ran inside the run-up's last tick.
-    if (damage->DeformSeconds > 0.0 && stepMs.empty()) stepMs.push_back(static_cast<float>(damage->DeformSeconds * 1000.0));
+    for (int i = 0; i < kAfterHitSteps; ++i) step();
 
     CrashTestResult r;
     r.car = carType;

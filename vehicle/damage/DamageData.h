@@ -34,6 +34,7 @@ struct DamageMeshData {
     platform::Ref<platform::Transform> Transform;
     platform::Ref<platform::MeshCollider> MeshCollider;
     bool Damaged = false;
+    bool ColliderDirty = false;  // the collider takes Verts at the next step
     std::vector<platform::Vector3> InitialVerts;
     std::vector<platform::Vector3> Verts;
     std::shared_ptr<platform::Mesh> Mesh;

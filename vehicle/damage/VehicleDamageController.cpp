@@ -199,7 +199,21 @@ void VehicleDamageController::ComputeLocalCenterPoint() {
                          : Vector3::zero;
 }
 
-void VehicleDamageController::FixedUpdate() { ProcessDamageQueue(); }
+void VehicleDamageController::FixedUpdate() {
+    // Shapes rebuild here, before the step, rather than inside the contact
+    // callback that dented them: the bodies' compounds are rebuilt while no
+    // query or step holds on to the old ones.
+    const auto started = std::chrono::steady_clock::now();
+    bool rebuilt = false;
+    for (auto& m : DamageableMeshes)
+        if (m.ColliderDirty) {
+            m.ColliderDirty = false;
+            if (m.Transform) ReassignCollider(m);
+            rebuilt = true;
+        }
+    if (rebuilt) DeformSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+    ProcessDamageQueue();
+}
 
 void VehicleDamageController::Enqueue(const DamageData& d) {
     DamageQueue.push_back(d);
@@ -387,7 +401,7 @@ void VehicleDamageController::FinalizeDamage() {
         if (!m.Damaged) continue;
         if (m.Transform) {
             PushVertices(m, true);
-            ReassignCollider(m);
+            m.ColliderDirty = m.MeshCollider.Get() != nullptr;
         }
         m.Damaged = false;
     }
