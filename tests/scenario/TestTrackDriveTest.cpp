@@ -95,3 +95,26 @@ TEST_F(TrackFixture, NSwitchesCarsAndCCyclesTheViews) {
     EXPECT_NE(rig->ActivePresetIndex(), view);
     EXPECT_EQ(platform::Preferences::Shared().GetInt("CameraIndex0", -1), rig->ActivePresetIndex());
 }
+
+TEST_F(TrackFixture, ReversingLooksBackAndStoppingLooksAhead) {
+    Seconds(1.0f);
+    Velk::CarController* car = PlayerCar();
+    auto* rig = platform::FindObjectOfType<Velk::CameraController>();
+    ASSERT_NE(car, nullptr);
+    ASSERT_NE(rig, nullptr);
+    keys.Press(KeyCode::UpArrow);  // the engine starts on the throttle
+    Seconds(1.0f);
+    keys.Release(KeyCode::UpArrow);
+    keys.Press(KeyCode::DownArrow);  // brakes, then at rest selects reverse
+    Seconds(7.0f);
+    ASSERT_LT(car->CurrentGear(), 0);
+    EXPECT_GT(car->CurrentSpeed(), 1.0f);
+    EXPECT_FLOAT_EQ(rig->TargetHorizontalRotation(), 180.0f);
+
+    keys.Release(KeyCode::DownArrow);
+    keys.Press(KeyCode::UpArrow);  // in reverse the throttle pedal brakes
+    for (int i = 0; i < 600 && car->CurrentSpeed() > 0.2f; ++i) Seconds(1.0f / 60.0f);
+    keys.Release(KeyCode::UpArrow);
+    Seconds(0.2f);
+    EXPECT_FLOAT_EQ(rig->TargetHorizontalRotation(), 0.0f);
+}
