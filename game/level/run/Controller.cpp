@@ -1,5 +1,6 @@
 #include "game/level/run/Controller.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -167,10 +168,7 @@ void Controller::ActivateCar() {
     const int maxScore = MaxScore();
     AnalyticsFields fields;
     fields.Add("levelNumber", levelNumber);
-    fields.Add("completionPercentage",
-               platform::Mathf::RoundToInt(maxScore > 0 ? static_cast<float>(_cachedBestScore) /
-                                                              static_cast<float>(maxScore) * 100.0f
-                                                        : 0.0f));
+    fields.Add("completionPercentage", CompletionPercentage(_cachedBestScore, maxScore));
     fields.Add("carName", carName);
     for (auto kind : {CarUpgradeType::Engine, CarUpgradeType::Controllability, CarUpgradeType::Durability})
         fields.Add("upgradeLevel:" + ToString(kind), SaveController::GetUpgradeLevel(carName, kind));
@@ -179,6 +177,18 @@ void Controller::ActivateCar() {
     fields.Add("totalCompletions", SaveController::GetTotalCompletions(TrackID(), levelNumber));
     Analytics::ReportEvent("level:start", fields);
     Analytics::SendGameReady();
+}
+
+int Controller::ScoreAfter(int best, float z, int maxScore) {
+    if (maxScore <= 0) return 0;
+    if (!std::isfinite(z)) return std::clamp(best, 0, maxScore);
+    const int reached = platform::Mathf::SaturateToInt(std::trunc(z));
+    return std::clamp(std::max(best, reached), 0, maxScore);
+}
+
+int Controller::CompletionPercentage(int best, int maxScore) {
+    if (maxScore <= 0) return 0;
+    return platform::Mathf::RoundToInt(static_cast<float>(best) / static_cast<float>(maxScore) * 100.0f);
 }
 
 bool Controller::ShouldShowArrow(float speedKmh, float engineHealth, float minSpeed) {
@@ -218,7 +228,7 @@ void Controller::UpdateScore() {
     const float zf = currentCar_->GetTransform().Position().z;
     if (!std::isfinite(zf)) return;
     const int z = platform::Mathf::SaturateToInt(std::trunc(zf));
-    _bestCurrentScoreInThisIteration = std::clamp(std::max(_bestCurrentScoreInThisIteration, z), 0, maxScore);
+    _bestCurrentScoreInThisIteration = ScoreAfter(_bestCurrentScoreInThisIteration, zf, maxScore);
     if (z >= maxScore && !_isAtFinish) {
         _isAtFinish = true;
         OnLevelCompleted.Invoke();

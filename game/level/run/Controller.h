@@ -60,6 +60,11 @@ public:
     // The overlay's finish button, or completion; runs once per run.
     void FinishClickHandler();
     void UpdateScore();
+    // The run's best after the car reached world z: truncated toward zero,
+    // never below the best so far, within 0..maxScore.
+    static int ScoreAfter(int best, float z, int maxScore);
+    // The stored best as a whole percentage of the track (halves to even).
+    static int CompletionPercentage(int best, int maxScore);
     // The arrow rule, for a car at `speedKmh` with `engineHealth`.
     static bool ShouldShowArrow(float speedKmh, float engineHealth, float minSpeedToShowFinish);
 

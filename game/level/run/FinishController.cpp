@@ -61,7 +61,7 @@ void FinishController::GoToGarage() {
     leavingStarted_ = true;
     leaving_ = garageScene;
     auto op = platform::SceneManager::LoadSceneAsync(garageScene, platform::LoadSceneMode::Single);
-    StartRoutine(OpenAnotherScene(op));
+    OpenAnotherScene(op);
 }
 
 void FinishController::RestartLevel() {
@@ -70,15 +70,13 @@ void FinishController::RestartLevel() {
     platform::Scene level = platform::SceneManager::GetActiveScene();
     leaving_ = level.Name();
     auto op = platform::SceneManager::LoadSceneAsync(level.BuildIndex(), platform::LoadSceneMode::Single);
-    StartRoutine(OpenAnotherScene(op));
+    OpenAnotherScene(op);
 }
 
-platform::Routine FinishController::OpenAnotherScene(platform::AsyncOperation op) {
-    // Loaded in the background and held, then let in: the review prompt and
-    // the interstitial come here with the ads.
-    anotherSceneLoading = op;
-    op.SetAllowSceneActivation(false);
-    co_await platform::WaitUntil([op] { return op.IsDone() || op.Progress() >= 0.9f; });
+void FinishController::OpenAnotherScene(platform::AsyncOperation op) {
+    // The review prompt and the interstitial hold the load here once they
+    // exist; until then the scene may come in as soon as it is ready. The
+    // operation is not kept: this object dies with the load.
     op.SetAllowSceneActivation(true);
 }
 

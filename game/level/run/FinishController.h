@@ -45,11 +45,10 @@ public:
 
 private:
     void Show(bool won);
-    platform::Routine OpenAnotherScene(platform::AsyncOperation op);
+    void OpenAnotherScene(platform::AsyncOperation op);
     bool _won = false;
     bool leavingStarted_ = false;
     std::string leaving_;
-    platform::AsyncOperation anotherSceneLoading = platform::AsyncOperation::Failed();
 };
 
 }  // namespace Game

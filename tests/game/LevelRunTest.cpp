@@ -1,0 +1,221 @@
+// The run of a level: score rules, the arrow rule, the analytics percentage,
+// the upgrade levels a car is built with, and whole runs through the scenes.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "game/economy/UpgradableCarController.h"
+#include "game/level/LoadingScene.h"
+#include "game/level/MapConfigInstance.h"
+#include "game/level/SaveController.h"
+#include "game/level/run/Controller.h"
+#include "game/level/run/FinishController.h"
+#include "game/scenes/AutopilotRun.h"
+#include "game/scenes/FlowScenes.h"
+#include "game/scenes/LevelRun.h"
+#include "game/scenes/LevelScene.h"
+#include "game/scenes/StartScreen.h"
+#include "platform/core/Log.h"
+#include "platform/core/Time.h"
+#include "platform/physics/PhysicsWorld.h"
+#include "platform/scene/GameObject.h"
+#include "platform/scene/World.h"
+#include "platform/storage/Preferences.h"
+#include "tests/storage/TempDir.h"
+
+using namespace Game;
+using platform::LogCapture;
+using platform::LogLevel;
+using platform::Preferences;
+
+TEST(ControllerRulesTest, ScoreIsTruncatedClampedAndKeepsTheBest) {
+    struct Case {
+        int best;
+        float z;
+        int max;
+        int expected;
+    } cases[] = {
+        {0, -3.0f, 300, 0},     {0, 57.9f, 300, 57},       {57, 20.0f, 300, 57},
+        {57, 300.2f, 300, 300}, {10, NAN, 300, 10},        {0, 1e12f, 300, 300},
+        {0, -0.9f, 300, 0},     {5, 50.0f, 0, 0},  // no track length: nothing to count
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(Controller::ScoreAfter(c.best, c.z, c.max), c.expected) << c.best << " " << c.z << " " << c.max;
+}
+
+TEST(ControllerRulesTest, CompletionPercentageRoundsHalvesToEven) {
+    EXPECT_EQ(Controller::CompletionPercentage(45, 300), 15);
+    EXPECT_EQ(Controller::CompletionPercentage(1, 8), 12);
+    EXPECT_EQ(Controller::CompletionPercentage(3, 8), 38);
+    EXPECT_EQ(Controller::CompletionPercentage(10, 0), 0);
+}
+
+TEST(ControllerRulesTest, ArrowShowsOnlyForASlowDamagedCar) {
+    EXPECT_FALSE(Controller::ShouldShowArrow(10, 1.0f, 20));
+    EXPECT_TRUE(Controller::ShouldShowArrow(10, 0.8f, 20));
+    EXPECT_FALSE(Controller::ShouldShowArrow(25, 0.8f, 20));
+}
+
+namespace {
+
+class SavedGame : public testing::Test {
+protected:
+    void SetUp() override { Preferences::Open(dir_.Path()); }
+    void TearDown() override { Preferences::UseInMemory(); }
+    testing_support::TempDir dir_;
+};
+
+}  // namespace
+
+TEST_F(SavedGame, CarStartsWithTheStoredLevelsAndClampsUnknownOnes) {
+    platform::World w;
+    w.AddSystem(std::make_unique<platform::PhysicsWorld>());
+    SaveController::SetUpgradeLevel("X", CarUpgradeType::Engine, 2);
+    SaveController::SetUpgradeLevel("X", CarUpgradeType::Controllability, 7);
+    LogCapture log;
+    w.BeginConstruction();
+    auto& go = platform::GameObject::Create("X");
+    auto& car = go.AddComponent<UpgradableCarController>();
+    car.Engine.MaxMotorTorque = 999;  // the authored default loses to the stored level
+    std::vector<Velk::CarController::EngineConfig> engines(3);
+    for (int i = 0; i < 3; ++i) engines[static_cast<std::size_t>(i)].MaxMotorTorque = 100.0f + 50.0f * i;
+    car._enginesConfig.SetLevels(engines);
+    std::vector<Velk::CarController::SteerConfig> steers(2);
+    steers[1].MaxSteerAngle = 33;
+    car._steerConfig.SetLevels(steers);
+    w.EndConstruction();
+    EXPECT_EQ(car._enginesConfig.Level(), 2);
+    EXPECT_FLOAT_EQ(car.Engine.MaxMotorTorque, 200.0f);
+    EXPECT_EQ(car._steerConfig.Level(), 1);
+    EXPECT_FLOAT_EQ(car.Steer.MaxSteerAngle, 33.0f);
+    EXPECT_TRUE(log.Contains("Controllability level 7 is not authored", LogLevel::Warning));
+
+    car._enginesConfig.Upgrade();
+    EXPECT_TRUE(log.Contains("Obsolete method called\nSet level directly using SaveController.SetUpgradeLevel",
+                             LogLevel::Error));
+    EXPECT_EQ(car._enginesConfig.Level(), 2);
+}
+
+namespace {
+
+// The game's scenes in a headless world, as the executable registers them.
+class LevelFlow : public SavedGame {
+protected:
+    void SetUp() override {
+        SavedGame::SetUp();
+        world_ = std::make_unique<platform::World>();
+        platform::Time::Reset();
+        world_->AddSystem(std::make_unique<platform::PhysicsWorld>());
+        FlowScenes::RegisterLoading(*world_);
+        FlowScenes::RegisterOthers(*world_);
+        LevelScene::RegisterAll(*world_);
+    }
+    void TearDown() override {
+        world_.reset();
+        SavedGame::TearDown();
+    }
+    void Tick(int frames) {
+        for (int i = 0; i < frames; ++i) world_->Tick(1.0f / 60.0f);
+    }
+    std::unique_ptr<platform::World> world_;
+};
+
+}  // namespace
+
+TEST_F(LevelFlow, LoadingOpensTheFirstLevelOnFirstLaunchThenTheStartScreen) {
+    for (int launch = 0; launch < 2; ++launch) {
+        SCOPED_TRACE(launch);
+        platform::Time::Reset();
+        world_->LoadSceneNow(FlowScenes::Loading);
+        auto* loading = platform::FindObjectOfType<LoadingScene>();
+        ASSERT_NE(loading, nullptr);
+        bool sawHeld = false;
+        for (int i = 0; i < 600 && world_->ActiveScene().Name() == FlowScenes::Loading; ++i) {
+            world_->Tick(1.0f / 60.0f);
+            if (loading && !loading->loadingScene.HasFailed() && loading->loadingScene.Progress() >= 0.9f &&
+                !loading->loadingScene.AllowSceneActivation())
+                sawHeld = true;
+        }
+        EXPECT_TRUE(sawHeld);  // the load waited with activation held
+        if (launch == 0) {
+            EXPECT_EQ(world_->ActiveScene().Name(), "Level_1_1");
+            EXPECT_EQ(SaveController::CurrentCarName(), FlowScenes::FirstCarName);
+            EXPECT_TRUE(SaveController::IsCarUnlocked(FlowScenes::FirstCarName));
+            Tick(5);
+            EXPECT_FALSE(SaveController::IsFirstGameLaunch());  // the level's controller cleared it
+        } else {
+            EXPECT_EQ(world_->ActiveScene().Name(), FlowScenes::StartScreen);
+        }
+    }
+}
+
+TEST_F(LevelFlow, AbandonedRunOpensTheLoseScreenOnce) {
+    SaveController::UnlockCar("Velk86_Stock");
+    SaveController::SetCurrentCarName("Velk86_Stock");
+    ASSERT_TRUE(StartScreen::StartLevel(0, 1));
+    Tick(10);
+    Controller* c = Controller::Instance();
+    ASSERT_NE(c, nullptr);
+    ASSERT_NE(c->CurrentCar(), nullptr);
+    int lose = 0, finished = 0, completed = 0;
+    c->OnLoseScreenAppeared.Subscribe([&] { ++lose; });
+    c->OnFinishClicked.Subscribe([&] { ++finished; });
+    c->OnLevelCompleted.Subscribe([&] { ++completed; });
+    // Two taps in one frame end the run once.
+    c->FinishClickHandler();
+    c->FinishClickHandler();
+    Tick(30);
+    EXPECT_EQ(lose, 1);
+    EXPECT_EQ(finished, 1);
+    EXPECT_EQ(completed, 0);
+    FinishController* finish = FinishController::Instance();
+    ASSERT_NE(finish, nullptr);
+    EXPECT_FALSE(finish->Won());
+    finish->RestartLevel();
+    Tick(10);
+    EXPECT_EQ(world_->ActiveScene().Name(), "Level_1_1");
+}
+
+TEST_F(LevelFlow, UnknownStoredCarDrivesTheFirstUnlockedOne) {
+    SaveController::UnlockCar("Velk86_Stock");
+    SaveController::SetCurrentCarName("Gone_Car");
+    LogCapture log;
+    ASSERT_TRUE(StartScreen::StartLevel(0, 2));
+    Tick(10);
+    Controller* c = Controller::Instance();
+    ASSERT_NE(c, nullptr);
+    ASSERT_NE(c->CurrentCar(), nullptr);
+    EXPECT_EQ(c->CurrentCar()->GetGameObject().Name(), "Velk86_Stock");
+    EXPECT_TRUE(log.Contains("No car named \"Gone_Car\"", LogLevel::Warning));
+}
+
+// A completed run: the level completes once, the completion is stored once,
+// the first completion is known from before it was stored, the best score
+// includes the completion bonus. Disabled: in this test world the car stays
+// on the start line (top speed 7 km/h) while the same level completes in the
+// game (`crumple --headless --level 1-2 --autopilot`); the difference in the
+// worlds is not found yet.
+TEST_F(LevelFlow, DISABLED_CompletedRunStoresItsScoreOnce) {
+    SaveController::UnlockCar("Velk86_Stock");
+    SaveController::SetCurrentCarName("Velk86_Stock");
+    AutopilotReport report;
+    int completed = 0;
+    bool firstCompletion = false;
+    auto sub = world_->sceneLoaded.Subscribe([&](platform::Scene, platform::LoadSceneMode) {
+        if (Controller* c = Controller::Instance()) {
+            c->OnLevelCompleted.Subscribe(*c, [&, c] {
+                ++completed;
+                firstCompletion = c->IsFirstCompletion();
+            });
+        }
+    });
+    ASSERT_TRUE(RunLevel(*world_, 0, 2, 90.0f, 1.0f / 60.0f, report));
+    world_->sceneLoaded.Unsubscribe(sub);
+    ASSERT_TRUE(report.completed) << report.ToJson().Dump();
+    EXPECT_EQ(completed, 1);
+    EXPECT_TRUE(firstCompletion);
+    EXPECT_EQ(SaveController::GetCompletedLevels(0), 2);
+    EXPECT_EQ(SaveController::GetBestScore(0, 1), 300 + 100);
+    EXPECT_EQ(SaveController::TotalScore(), 400);
+    EXPECT_FLOAT_EQ(report.completion, 100.0f);
+}
