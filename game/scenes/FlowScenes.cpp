@@ -31,6 +31,7 @@ Slider& Bar(RectTransform& parent, const std::string& name, Vector2 anchor, Vect
     slider.SetInteractable(false);
     Image& f = UIKit::Panel(back.GetRectTransform(), "Fill", fill);
     f.raycastTarget = false;
+    f.GetRectTransform().StretchToParent();
     slider.fillRect = &f.GetRectTransform();
     slider.SetValueWithoutNotify(0.0f);
     return slider;
@@ -56,12 +57,12 @@ void FlowScenes::BuildLoading() {
     if (!FindObjectOfType<StartScreenKey>()) StartScreenKey::Install();
     Backdrop({0.08f, 0.09f, 0.13f, 1});
     RectTransform& root = UIKit::Canvas("Loading canvas", 0);
-    Text& title = UIKit::Label(root, "Title", "loading.title", 72);
-    UIKit::Place(title.GetRectTransform(), {0.5f, 0.5f}, {0, 80}, {900, 120});
     Image& cover = UIKit::Panel(root, "Cover", Color(0.18f, 0.22f, 0.34f, 1));
     cover.GetRectTransform().StretchToParent();
     cover.raycastTarget = false;
     auto& group = cover.GetGameObject().AddComponent<CanvasGroup>();
+    Text& title = UIKit::Label(root, "Title", "loading.title", 72);
+    UIKit::Place(title.GetRectTransform(), {0.5f, 0.5f}, {0, 80}, {900, 120});
     Text& hint = UIKit::Label(cover.GetRectTransform(), "Hint", "loading.hint", 28);
     UIKit::Place(hint.GetRectTransform(), {0.5f, 0.5f}, {0, -120}, {900, 60});
     Slider& bar = Bar(root, "Progress", {0.5f, 0.5f}, {0, -40}, {700, 28}, Color(1, 0.75f, 0.15f));
