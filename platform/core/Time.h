@@ -41,6 +41,12 @@ public:
     static double TimeSinceLevelLoad() { return GameTime() - s.levelLoadTime; }
     static std::int64_t FrameCount() { return s.frameCount; }
     static std::int64_t FixedStepCount() { return s.fixedStepCount; }
+    // How far game time has run past the last physics step, in steps (0..1): the blend
+    // factor for drawing bodies between their last two simulated poses.
+    static float FixedStepFraction() {
+        double f = s.fixedDelta > 0.0f ? (s.time - s.fixedTime) / s.fixedDelta : 0.0;
+        return f <= 0.0 ? 0.0f : f >= 1.0 ? 1.0f : static_cast<float>(f);
+    }
     static bool InFixedTimeStep() { return s.inFixedStep; }
     // -1 means "as fast as the platform allows".
     static int TargetFrameRate() { return s.targetFrameRate; }

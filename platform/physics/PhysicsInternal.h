@@ -79,6 +79,7 @@ struct PhysicsWorld::Impl {
         float force;
     };
     std::vector<BreakEvent> breaks;
+    std::vector<char> childSync;  // scratch for interpolated display writes
 
     // Closest hit along from→to over the filtered colliders; false without one.
     bool RayClosest(const btVector3& from, const btVector3& to, const ColliderFilter& filter, RaycastHit& hit);

@@ -626,6 +626,14 @@ void PhysicsWorld::OnSimulate(float h) {
     auto& impl = *impl_;
     SyncNow();
 
+    // Poses before the step, for interpolated display.
+    for (Rigidbody* b : impl.bodies) {
+        if (!b->inWorld_) continue;
+        const btTransform& t = b->body_->getWorldTransform();
+        b->prevCom_ = FromBt(t.getOrigin());
+        b->prevRotation_ = FromBt(t.getRotation());
+    }
+
     // Joints.
     for (Joint* j : impl.joints) {
         PhysicsAccess::SyncJoint(*this, *j, h);

@@ -27,8 +27,10 @@ public:
     // The current world's physics system, or null.
     static PhysicsWorld* Current();
 
+    void OnFrameBegin() override;  // interpolated bodies back to their step poses
     void OnSimulate(float dt) override;
     void OnAfterSimulate() override;
+    void OnBeforeUpdate() override;  // interpolated bodies shown between steps
 
     Vector3 Gravity() const { return gravity_; }
     void SetGravity(Vector3 g);
@@ -74,6 +76,9 @@ private:
     void Unregister(Joint& j);
     void ColliderShapeChanged(Collider& c);
     void StructureChanged() { structureDirty_ = true; }
+    void ShowInterpolatedPoses(float fraction, float h);
+    void RestoreStepPoses();
+    void RememberChildSync(bool snapshot);
 
     std::unique_ptr<Impl> impl_;
     Vector3 gravity_{0.0f, -9.81f, 0.0f};

@@ -197,6 +197,9 @@ void Rigidbody::PullPose() {
     body_->setWorldTransform(bt);
     body_->setInterpolationWorldTransform(bt);
     writtenPose_ = t.PoseVersion();
+    // A teleport is not blended from the old place.
+    prevCom_ = FromBt(bt.getOrigin());
+    prevRotation_ = t.Rotation();
     if (world_ && inWorld_) {
         world_->Internal().world.updateSingleAabb(body_.get());
         body_->activate(true);

@@ -155,6 +155,11 @@ private:
     Vector3 preVelocity_, preAngular_, preCom_;
     int registryIndex_ = -1;
     Vector3 builtScale_ = Vector3::one;
+    // Interpolation: the centre-of-mass pose before the last step, and whether the
+    // transform shows a blended pose instead of the step pose.
+    Vector3 prevCom_;
+    Quaternion prevRotation_;
+    bool showsBlend_ = false;
 };
 
 }  // namespace platform

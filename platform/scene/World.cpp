@@ -103,6 +103,7 @@ void World::Tick(float realDelta) {
             t.inFixedStep = false;
         }
     }
+    for (std::size_t i = 0; i < systems_.size(); ++i) systems_[i]->OnBeforeUpdate();
 
     RunPendingStarts();
     ForEachUpdatable([](Behaviour& b) { Guarded("Update", b, [&] { b.Update(); }); });
