@@ -32,6 +32,32 @@ namespace {
 
 constexpr float kKmh = 3.6f;
 
+// CRUMPLE_CAR_TEST_TRACE=1 prints every step of the runs to stderr, for tuning.
+bool Tracing() {
+    static const bool on = [] {
+        const char* v = std::getenv("CRUMPLE_CAR_TEST_TRACE");
+        return v && *v && *v != '0';
+    }();
+    return on;
+}
+
+void TraceStep(const char* run, double t, const Velk::CarController& car) {
+    if (!Tracing()) return;
+    std::fprintf(stderr, "%s t=%.2f v=%.2f gear=%d rpm=%.0f acc=%.2f brk=%.2f steer=%.1f yaw=%.3f abs=%d |", run, t,
+                 car.CurrentSpeed(), car.CurrentGear(), car.EngineRPM(), car.CurrentAcceleration(), car.CurrentBrake(),
+                 car.CurrentSteerAngle(), car.RB() ? car.RB()->AngularVelocity().y : 0.0f, car.ABSIsActive() ? 1 : 0);
+    for (const auto& wheel : car.Wheels) {
+        if (!wheel || !wheel->GetWheelCollider()) continue;
+        const auto& wc = *wheel->GetWheelCollider();
+        platform::WheelHit hit;
+        bool grounded = wc.GetGroundHit(hit);
+        std::fprintf(stderr, " [Fs=%.0f sx=%.3f sy=%.3f n=%.2f bt=%.0f mt=%.0f w=%.1f st=%.2f%s]", hit.force,
+                     hit.forwardSlip, hit.sidewaysSlip, wheel->ForwardSlipNormalized, wc.BrakeTorque(),
+                     wc.MotorTorque(), wc.AngularVelocity(), wc.SidewaysFriction().stiffness, grounded ? "" : " air");
+    }
+    std::fprintf(stderr, "\n");
+}
+
 // One measurement: a fresh world with flat ground and the car at rest on it.
 struct Track {
     platform::World world;
@@ -104,6 +130,7 @@ void BrakingRun(const platform::Template& t, CarTestResult& r, double& sim) {
     for (int i = 0; i < 90 * 50; ++i) {
         track.Step();
         float v = track.ForwardSpeed();
+        if (braking) TraceStep("brake", track.simSeconds, *track.car);
         if (!braking && v * kKmh >= 100.0f) {
             braking = true;
             v0 = v;
@@ -145,14 +172,19 @@ void SkidPad(const platform::Template& t, CarTestResult& r, double& sim) {
         float wheelbase = 2.6f;
         float ld2 = local.x * local.x + local.z * local.z;
         float delta = ld2 > 0.01f ? std::atan(2.0f * wheelbase * local.x / ld2) * platform::Mathf::Rad2Deg : 0.0f;
+        // The car adds a counter-steer of its own in every slide (its drift help); a driver
+        // holding a line steers that much more.
+        float assist = platform::Mathf::Clamp(car->VelocityAngle() * car->Steer.HelpDriftIntensity,
+                                              -car->Steer.MaxSteerAngle, car->Steer.MaxSteerAngle);
         float limit = car->Steer.EnableSteerLimit ? car->Steer.SteerLimitCurve.Evaluate(car->CurrentSpeed()) : 1.0f;
         float full = car->Steer.MaxSteerAngle * (limit > 0.05f ? limit : 0.05f);
-        track.driver->steer = platform::Mathf::Clamp(delta / full, -1.0f, 1.0f);
+        track.driver->steer = platform::Mathf::Clamp((delta - assist) / full, -1.0f, 1.0f);
         float v = track.Speed();
         track.driver->throttle = platform::Mathf::Clamp01((target - v) * 0.6f);
         track.driver->brake = v > target + 1.5f ? 0.3f : 0.0f;
         target += 0.3f * CarTest::kStep;
         track.Step();
+        TraceStep("skid", track.simSeconds, *car);
 
         float lateral = v * std::fabs(car->RB()->AngularVelocity().y) / 9.81f;
         bool onLine = std::fabs(radius - kRadius) < 3.0f;
