@@ -93,6 +93,7 @@ private:
     bool shapeBuilt_ = false;
     bool registered_ = false;
     std::uint64_t syncedPose_ = ~0ull;
+    int syncedLayer_ = -1;  // the object's layer its Bullet pairs were filtered with
     int registryIndex_ = -1;
 };
 

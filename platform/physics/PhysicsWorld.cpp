@@ -617,6 +617,32 @@ void PhysicsWorld::SyncNow() {
         }
         if (b->GetTransform().PoseVersion() != b->writtenPose_) b->PullPose();
     }
+
+    RefilterLayerChanges();
+}
+
+void PhysicsWorld::RefilterLayerChanges() {
+    // Bullet filters a pair once, when the broadphase creates it, and keeps a
+    // compound child's manifold after its layers stop meeting; so an object whose
+    // collider changed layer leaves the broadphase and comes back with fresh pairs.
+    auto& impl = *impl_;
+    auto& w = impl.world;
+    for (Collider* c : impl.colliders) {
+        const int layer = c->GetGameObject().Layer();
+        if (layer == c->syncedLayer_) continue;
+        const bool wasFiltered = c->syncedLayer_ >= 0;
+        c->syncedLayer_ = layer;
+        if (!wasFiltered || !c->inWorld_) continue;
+        Rigidbody* owner = c->owner_.Get();
+        if (owner && c->childIndex_ >= 0 && !c->IsTrigger()) {
+            if (!owner->inWorld_ || !owner->body_) continue;
+            w.removeRigidBody(owner->body_.get());
+            w.addRigidBody(owner->body_.get());
+        } else if (c->object_) {
+            w.removeCollisionObject(c->object_.get());
+            w.addCollisionObject(c->object_.get());
+        }
+    }
 }
 
 // ------------------------------------------------------------ step

@@ -79,6 +79,7 @@ private:
     void ShowInterpolatedPoses(float fraction, float h);
     void RestoreStepPoses();
     void RememberChildSync(bool snapshot);
+    void RefilterLayerChanges();
 
     std::unique_ptr<Impl> impl_;
     Vector3 gravity_{0.0f, -9.81f, 0.0f};
