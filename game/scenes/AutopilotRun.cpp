@@ -16,6 +16,7 @@
 #include "vehicle/CarController.h"
 #include "vehicle/Constants.h"
 #include "vehicle/PlayerController.h"
+#include "vehicle/damage/VehicleDamageController.h"
 
 namespace Game {
 
@@ -101,6 +102,9 @@ int RunAutopilot(platform::World& world, const platform::CommandLineOptions& opt
         report.topSpeedKmh = std::max(report.topSpeedKmh, car->CurrentSpeed() * Velk::C::KPHMult);
     }
     if (car) car->OnChangeGearAction.Unsubscribe(gearWatch);
+    if (car)
+        if (auto* damage = car->GetComponentInChildren<Velk::VehicleDamageController>(true))
+            report.damage = damage->CurrentDamage;
     report.score = best;
     report.completion = TestTrack::Completion(best) * 100.0f;
     report.completed = report.completion >= 100.0f;

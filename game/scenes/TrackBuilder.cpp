@@ -27,9 +27,15 @@ GameObject& TrackBuilder::Drawn(const std::string& name, std::shared_ptr<Mesh> m
     return o;
 }
 
+std::shared_ptr<Mesh> TrackBuilder::Cube(Vector3 size) {
+    auto& mesh = cubes_[{size.x, size.y, size.z}];
+    if (!mesh) mesh = Mesh::CreateCube(size);
+    return mesh;
+}
+
 GameObject& TrackBuilder::Marking(const std::string& name, Vector3 center, Vector3 size,
                                   const std::shared_ptr<Material>& material, Quaternion rotation) {
-    GameObject& o = Drawn(name, Mesh::CreateCube(size), material);
+    GameObject& o = Drawn(name, Cube(size), material);
     o.GetTransform().SetPositionAndRotation(center, rotation);
     if (auto* r = o.GetComponent<platform::MeshRenderer>()) r->castShadows = false;
     return o;

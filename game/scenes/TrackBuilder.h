@@ -1,8 +1,10 @@
 #pragma once
 // Building blocks of hand-laid test scenes: static slabs, extruded ramps,
 // loose crates and a height-field patch, each with its look and collider.
+#include <map>
 #include <memory>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "platform/core/Color.h"
@@ -55,7 +57,11 @@ public:
 private:
     platform::GameObject& Drawn(const std::string& name, std::shared_ptr<platform::Mesh> mesh,
                                 const std::shared_ptr<platform::Material>& material);
+    // Boxes of one size share a mesh, so the renderer can batch them.
+    std::shared_ptr<platform::Mesh> Cube(platform::Vector3 size);
+
     platform::Transform* parent_;
+    std::map<std::tuple<float, float, float>, std::shared_ptr<platform::Mesh>> cubes_;
 };
 
 }  // namespace Game

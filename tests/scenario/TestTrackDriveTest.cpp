@@ -2,9 +2,16 @@
 // builds, the player drives off, switches cars and views.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "game/scenes/AutopilotRun.h"
 #include "game/scenes/TestTrackScene.h"
 #include "kit/Platform.h"
+#include "platform/app/CommandLine.h"
 #include "platform/core/Time.h"
+#include "platform/storage/Json.h"
 #include "platform/input/InputSystem.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/scene/World.h"
@@ -117,4 +124,42 @@ TEST_F(TrackFixture, ReversingLooksBackAndStoppingLooksAhead) {
     keys.Release(KeyCode::UpArrow);
     Seconds(0.2f);
     EXPECT_FLOAT_EQ(rig->TargetHorizontalRotation(), 0.0f);
+}
+
+TEST_F(TrackFixture, AutopilotFinishesTheStraightAndStopsBeforeTheBarrier) {
+    platform::CommandLineOptions options;
+    options.autopilot = true;
+    options.seconds = 50.0f;
+    const auto file = std::filesystem::temp_directory_path() / "crumple-autopilot-report.json";
+    options.report = file.string();
+    EXPECT_EQ(Game::RunAutopilot(world, options), 0);
+
+    std::ifstream in(file);
+    std::stringstream text;
+    text << in.rdbuf();
+    auto report = platform::JsonValue::Parse(text.str());
+    ASSERT_TRUE(report.has_value()) << text.str();
+    std::vector<std::string> fields;
+    for (const auto& [name, value] : report->AsObject()) fields.push_back(name);
+    EXPECT_EQ(fields, (std::vector<std::string>{"level", "car", "completion", "score", "completed", "top_speed_kmh",
+                                                "gear_changes", "damage", "coins", "sim_seconds", "wall_seconds"}));
+    EXPECT_EQ(report->Find("level")->AsString(), "TestTrack");
+    EXPECT_TRUE(report->Find("completed")->AsBool());
+    EXPECT_DOUBLE_EQ(report->Find("completion")->AsDouble(), 100.0);
+    EXPECT_GT(report->Find("gear_changes")->AsInt(), 2);
+    EXPECT_GT(report->Find("top_speed_kmh")->AsDouble(), 100.0);
+    // The run-off ends in a barrier 215 m past the finish.
+    EXPECT_LT(report->Find("score")->AsDouble(), Game::TestTrack::StraightLength + 210.0);
+    EXPECT_NEAR(report->Find("sim_seconds")->AsDouble(), 50.0, 0.1);
+    std::filesystem::remove(file);
+}
+
+TEST_F(TrackFixture, AutopilotRefusesWhatItCannotRun) {
+    platform::CommandLineOptions options;
+    EXPECT_EQ(Game::RunAutopilot(world, options), -1);  // not asked: the game runs as usual
+    options.autopilot = true;
+    EXPECT_EQ(Game::RunAutopilot(world, options), 2);   // no --seconds
+    options.seconds = 5.0f;
+    options.level = "3-7";
+    EXPECT_EQ(Game::RunAutopilot(world, options), 2);   // no such level yet
 }
