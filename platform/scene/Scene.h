@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/core/Ref.h"
 #include "platform/core/Routine.h"
 
 namespace platform {
@@ -56,6 +57,9 @@ public:
     void SetAllowSceneActivation(bool allow) { state_->allowSceneActivation = allow; }
     // Called on the main thread when done; at once if already done.
     void OnCompleted(std::function<void(AsyncOperation)> fn);
+    // Skipped if the owner is gone by then: a single load often destroys the
+    // component that asked for it before the load completes.
+    void OnCompleted(const Trackable& owner, std::function<void(AsyncOperation)> fn);
     bool operator==(const AsyncOperation& o) const { return state_ == o.state_; }
 
     // co_await op waits until it is done.

@@ -97,7 +97,7 @@ AsyncOperation World::QueueLoad(int buildIndex, LoadSceneMode mode, bool backgro
 Scene World::LoadSceneNow(std::string_view name, LoadSceneMode mode) {
     int index = BuildIndexOf(name);
     if (index < 0) { ReportUnknown(name); return {}; }
-    if (iterating_ > 0 || RoutineScheduler::Current()) {
+    if (iterating_ > 0 || RoutineScheduler::Current() || !buildingScenes_.empty()) {
         Log::Warning(Format("Scene '{0}' requested during an update; it loads at the next frame", name));
         QueueLoad(index, mode, false);
         return {};
@@ -108,14 +108,16 @@ Scene World::LoadSceneNow(std::string_view name, LoadSceneMode mode) {
 }
 
 void World::ProcessSceneOperations() {
-    for (auto& u : pendingUnloads_) {
+    // Hooks run by an unload may ask for more unloads: take the list first.
+    auto unloads = std::move(pendingUnloads_);
+    pendingUnloads_.clear();
+    for (auto& u : unloads) {
         UnloadSceneNow(u.sceneId);
         u.op->progress = 1.0f;
         u.op->done = true;
         auto callbacks = std::move(u.op->completed);
         for (auto& cb : callbacks) cb(AsyncOperation(u.op));
     }
-    pendingUnloads_.clear();
 
     // Loads complete in the order they were asked for; a held one holds those behind it.
     for (auto& load : pendingLoads_) {
@@ -160,7 +162,8 @@ bool World::IntegrateLoad(PendingLoad& load) {
 }
 
 Scene World::BuildScene(int buildIndex, LoadSceneMode mode, const std::shared_ptr<void>& prepared) {
-    const SceneDefinition& def = definitions_[buildIndex];
+    // A copy: a builder may register scenes, which moves the definitions.
+    const SceneDefinition def = definitions_[buildIndex];
     Scene previousActive = ActiveScene();
     if (mode == LoadSceneMode::Single) {
         auto order = loadOrder_;
@@ -328,6 +331,15 @@ void AsyncOperation::OnCompleted(std::function<void(AsyncOperation)> fn) {
     if (!fn) return;
     if (state_->done) fn(*this);
     else state_->completed.push_back(std::move(fn));
+}
+
+void AsyncOperation::OnCompleted(const Trackable& owner, std::function<void(AsyncOperation)> fn) {
+    if (!fn) return;
+    std::weak_ptr<const Lifeline> line = owner.GetLifeline();
+    OnCompleted([line, fn = std::move(fn)](AsyncOperation op) {
+        auto alive = line.lock();
+        if (alive && alive->alive) fn(op);
+    });
 }
 
 }  // namespace platform

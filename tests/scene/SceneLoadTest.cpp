@@ -150,3 +150,57 @@ TEST(Scenes, LoadsQueuedInOrderAndLevelTimeResets) {
 }
 
 }  // namespace
+
+namespace {
+
+// Asks for a single load and listens for its end; the load destroys it first.
+struct Asker : platform::Behaviour {
+    bool* heard = nullptr;
+    void Start() override {
+        auto op = platform::SceneManager::LoadSceneAsync("Next");
+        op.OnCompleted(*this, [this](platform::AsyncOperation) { *heard = true; });
+    }
+};
+
+TEST(Scenes, CompletionOfALoadThatDestroyedItsAskerIsSkipped) {
+    platform::World w;
+    bool heard = false;
+    w.RegisterScene({"First", nullptr, [&heard](platform::Scene, const std::shared_ptr<void>&) {
+                         platform::GameObject::Create("asker").AddComponent<Asker>().heard = &heard;
+                     }});
+    w.RegisterScene(Named("Next"));
+    w.LoadSceneNow("First");
+    for (int i = 0; i < 5; ++i) scenetest::StepFrame(w);
+    EXPECT_EQ(platform::SceneManager::GetActiveScene().Name(), "Next");
+    EXPECT_FALSE(heard);
+}
+
+TEST(Scenes, UnloadHooksMayAskForMoreUnloadsAndBuildersForLoads) {
+    platform::World w;
+    struct Chain : platform::Behaviour {
+        void OnDestroy() override { platform::SceneManager::UnloadSceneAsync("B"); }
+    };
+    w.RegisterScene(Named("Base"));
+    w.RegisterScene({"A", nullptr, [](platform::Scene, const std::shared_ptr<void>&) {
+                         platform::GameObject::Create("a").AddComponent<Chain>();
+                     }});
+    w.RegisterScene(Named("B"));
+    w.RegisterScene({"Eager", nullptr, [&w](platform::Scene, const std::shared_ptr<void>&) {
+                         // A builder asking for a scene gets it next frame, not in the middle of this one.
+                         EXPECT_FALSE(w.LoadSceneNow("B", platform::LoadSceneMode::Additive).IsValid());
+                     }});
+    w.LoadSceneNow("Base");
+    w.LoadSceneNow("A", platform::LoadSceneMode::Additive);
+    w.LoadSceneNow("B", platform::LoadSceneMode::Additive);
+    platform::SceneManager::UnloadSceneAsync("A");
+    scenetest::StepFrame(w);
+    scenetest::StepFrame(w);
+    EXPECT_FALSE(platform::SceneManager::GetSceneByName("A").IsValid());
+    EXPECT_FALSE(platform::SceneManager::GetSceneByName("B").IsValid());
+    platform::LogCapture log;
+    w.LoadSceneNow("Eager", platform::LoadSceneMode::Additive);
+    scenetest::StepFrame(w);
+    EXPECT_TRUE(platform::SceneManager::GetSceneByName("B").IsValid());
+}
+
+}  // namespace
