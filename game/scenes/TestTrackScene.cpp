@@ -89,17 +89,17 @@ void Straight(TrackBuilder& b, const Palette& p) {
     On(b.Slab("Straight", {0, -0.25f, (start + end) * 0.5f}, {TestTrack::StraightWidth, 0.5f, length}, asphalt),
        GroundType::Asphalt);
     for (float z = start + 4; z < end - 4; z += 12.0f)
-        b.Marking("Centre line", {0, 0.004f, z}, {0.15f, 0.01f, 4.0f}, p.paint);
+        b.Stripe({0, 0.004f, z}, {0.15f, 0.01f, 4.0f}, p.paint);
     for (float side : {-1.0f, 1.0f}) {
-        b.Marking("Edge line", {side * (TestTrack::StraightWidth * 0.5f - 0.4f), 0.004f, (start + end) * 0.5f},
+        b.Stripe({side * (TestTrack::StraightWidth * 0.5f - 0.4f), 0.004f, (start + end) * 0.5f},
                   {0.2f, 0.01f, length}, p.paint);
         for (float z = start; z < end; z += 4.0f)
-            b.Marking("Kerb", {side * (TestTrack::StraightWidth * 0.5f + 0.3f), 0.01f, z + 1.0f}, {0.6f, 0.03f, 2.0f},
+            b.Stripe({side * (TestTrack::StraightWidth * 0.5f + 0.3f), 0.01f, z + 1.0f}, {0.6f, 0.03f, 2.0f},
                       (static_cast<int>((z - start) / 4.0f) % 2) ? p.paint : p.kerb);
     }
-    b.Marking("Start line", {0, 0.005f, 0}, {TestTrack::StraightWidth, 0.01f, 0.6f}, p.paint);
+    b.Stripe({0, 0.005f, 0}, {TestTrack::StraightWidth, 0.01f, 0.6f}, p.paint);
     for (int i = 0; i < 16; ++i)
-        b.Marking("Finish line", {-7.5f + i, 0.005f, TestTrack::StraightLength + (i % 2) * 0.5f}, {1, 0.01f, 0.5f},
+        b.Stripe({-7.5f + i, 0.005f, TestTrack::StraightLength + (i % 2) * 0.5f}, {1, 0.01f, 0.5f},
                   i % 2 ? p.paint : p.kerb);
     // Distance boards every 100 m on the right.
     for (int m = 100; m < static_cast<int>(TestTrack::StraightLength); m += 100)
@@ -121,7 +121,7 @@ void SkidPad(TrackBuilder& b, const Palette& p) {
     for (int i = 0; i < 72; ++i) {
         float a = i * 5.0f * Mathf::Deg2Rad;
         Vector3 at = centre + Vector3{std::cos(a) * radius, 0.005f, std::sin(a) * radius};
-        b.Marking("Circle", at, {0.25f, 0.01f, 1.8f}, p.paint, Quaternion::Euler(0, -i * 5.0f, 0));
+        b.Stripe(at, {0.25f, 0.01f, 1.8f}, p.paint, Quaternion::Euler(0, -i * 5.0f, 0));
         if (i % 9 == 0) b.Crate("Cone", at + Vector3{0, 0.35f, 0} * 1.0f, {0.35f, 0.7f, 0.35f}, 4.0f, p.cone);
     }
 }
@@ -255,6 +255,7 @@ void TestTrack::Build() {
     start.GetTransform().SetPositionAndRotation({0, 0, 2}, Quaternion::identity);
     PlayerRig::Build(start.GetTransform());
     Cars(b, start.GetTransform());
+    b.FlushStripes();
 }
 
 void TestTrack::Register(platform::World& world) {

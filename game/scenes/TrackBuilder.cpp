@@ -1,5 +1,7 @@
 #include "game/scenes/TrackBuilder.h"
 
+#include <algorithm>
+
 #include "platform/physics/Collider.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/render/Renderer.h"
@@ -39,6 +41,31 @@ GameObject& TrackBuilder::Marking(const std::string& name, Vector3 center, Vecto
     o.GetTransform().SetPositionAndRotation(center, rotation);
     if (auto* r = o.GetComponent<platform::MeshRenderer>()) r->castShadows = false;
     return o;
+}
+
+void TrackBuilder::Stripe(Vector3 center, Vector3 size, const std::shared_ptr<Material>& material, Quaternion rotation) {
+    auto it = std::find_if(stripes_.begin(), stripes_.end(), [&](const StripeBatch& b) { return b.material == material; });
+    if (it == stripes_.end()) it = stripes_.insert(stripes_.end(), StripeBatch{material, {}, {}, {}, {}});
+    std::shared_ptr<Mesh> cube = Cube(size);
+    const auto base = static_cast<std::uint32_t>(it->vertices.size());
+    for (const Vector3& v : cube->Vertices()) it->vertices.push_back(center + rotation * v);
+    for (const Vector3& n : cube->Normals()) it->normals.push_back(rotation * n);
+    it->uv.insert(it->uv.end(), cube->UV().begin(), cube->UV().end());
+    for (std::uint32_t i : cube->AllTriangles()) it->triangles.push_back(base + i);
+}
+
+void TrackBuilder::FlushStripes() {
+    for (auto& batch : stripes_) {
+        auto mesh = std::make_shared<Mesh>("Stripes " + batch.material->name);
+        mesh->SetVertices(std::move(batch.vertices));
+        mesh->SetNormals(std::move(batch.normals));
+        if (batch.uv.size() == mesh->Vertices().size()) mesh->SetUV(std::move(batch.uv));
+        mesh->SetTriangles(std::move(batch.triangles));
+        mesh->RecalculateBounds();
+        GameObject& o = Drawn(mesh->name, mesh, batch.material);
+        if (auto* r = o.GetComponent<platform::MeshRenderer>()) r->castShadows = false;
+    }
+    stripes_.clear();
 }
 
 GameObject& TrackBuilder::Slab(const std::string& name, Vector3 center, Vector3 size,

@@ -32,6 +32,11 @@ public:
     platform::GameObject& Marking(const std::string& name, platform::Vector3 center, platform::Vector3 size,
                                   const std::shared_ptr<platform::Material>& material,
                                   platform::Quaternion rotation = platform::Quaternion::identity);
+    // Drawn only, in the parent's space, merged with every other stripe of its material into one
+    // mesh at FlushStripes(): hundreds of kerbs and lines cost one draw each.
+    void Stripe(platform::Vector3 center, platform::Vector3 size, const std::shared_ptr<platform::Material>& material,
+                platform::Quaternion rotation = platform::Quaternion::identity);
+    void FlushStripes();
     // A solid extruded along X over `width`, from a convex or simple profile in
     // the (z, y) plane given counter-clockwise seen from +X; static collider.
     platform::GameObject& Prism(const std::string& name, platform::Vector3 origin, float width,
@@ -62,6 +67,13 @@ private:
 
     platform::Transform* parent_;
     std::map<std::tuple<float, float, float>, std::shared_ptr<platform::Mesh>> cubes_;
+    struct StripeBatch {
+        std::shared_ptr<platform::Material> material;
+        std::vector<platform::Vector3> vertices, normals;
+        std::vector<platform::Vector2> uv;
+        std::vector<std::uint32_t> triangles;
+    };
+    std::vector<StripeBatch> stripes_;
 };
 
 }  // namespace Game
