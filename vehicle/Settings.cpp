@@ -5,6 +5,7 @@
 
 #include "kit/Platform.h"
 #include "platform/core/Log.h"
+#include "platform/physics/Layers.h"
 #include "platform/storage/DataAssets.h"
 
 namespace Velk {
@@ -25,14 +26,10 @@ std::optional<int> ResolveLayer(const JsonValue& v) {
         if (n >= 0 && n <= 31) return static_cast<int>(n);
         return std::nullopt;
     }
-    if (!v.IsString() || v.AsString().empty()) return std::nullopt;
-    static const std::optional<JsonValue> layers = platform::DataAssets::LoadJson("layers");
-    const JsonValue* names = layers ? layers->Find("layers") : nullptr;
-    if (!names) return std::nullopt;
-    const auto& list = names->AsArray();
-    for (std::size_t i = 0; i < list.size() && i < 32; ++i)
-        if (list[i].AsString() == v.AsString()) return static_cast<int>(i);
-    return std::nullopt;
+    if (!v.IsString()) return std::nullopt;
+    platform::Layers::EnsureLoaded();
+    int layer = platform::Layers::NameToLayer(v.AsString());
+    return layer >= 0 ? std::optional<int>(layer) : std::nullopt;
 }
 
 void ReadGameSettings(const JsonValue& j, const std::string& src, GameSettings& out, bool* ok) {
