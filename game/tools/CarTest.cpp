@@ -109,6 +109,7 @@ void AccelerationRun(const platform::Template& t, CarTestResult& r, double& sim)
         if (started < 0.0 && track.car->EngineIsOn()) started = track.simSeconds;
         if (started < 0.0) continue;
         double t0 = track.simSeconds - started;
+        TraceStep("accel", t0, *track.car);
         if (t0 > 60.0) break;
         float v = track.ForwardSpeed() * kKmh;
         if (!r.zeroTo100 && v >= 100.0f) r.zeroTo100 = static_cast<float>(t0);
