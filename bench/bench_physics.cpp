@@ -3,17 +3,21 @@
 // same chassis resting on a box and (b) Bullet's btRaycastVehicle on the same chassis.
 // Cars cruise in wide circles at about 15 m/s (throttle against drag, a little steer) so they
 // stay awake and on the ground.
-// Prints microseconds per car per step and the ratios; the last line is the median ratio
-// against btRaycastVehicle for six cars.
+// Then a whole level: six interpolated cars among a few hundred static boxes, one step
+// (goal: under 2 ms).
+// Prints microseconds per car per step and the ratios, the level steps; the last line is the
+// median ratio against btRaycastVehicle for six cars.
 #include <benchmark/benchmark.h>
 #include <btBulletDynamicsCommon.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "platform/core/Random.h"
 #include "platform/core/Time.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/PhysicsWorld.h"
@@ -52,10 +56,8 @@ CollisionMesh GroundMesh() {
     return m;
 }
 
-void OurCars(benchmark::State& state) {
-    const int n = static_cast<int>(state.range(0));
-    World world;
-    world.AddSystem(std::make_unique<PhysicsWorld>());
+// Cars cruising on the mesh ground; returns their wheels.
+std::vector<WheelCollider*> AddCars(int n, RigidbodyInterpolation interpolation = RigidbodyInterpolation::None) {
     GameObject::Create("ground").AddComponent<MeshCollider>().SetSharedMesh(GroundMesh());
     std::vector<WheelCollider*> wheels;
     for (int i = 0; i < n; ++i) {
@@ -67,6 +69,7 @@ void OurCars(benchmark::State& state) {
         body.SetCenterOfMass(Vector3::zero);
         body.SetDrag(kDrag);
         body.SetVelocity({0, 0, kSpeed});
+        body.SetInterpolation(interpolation);
         for (int k = 0; k < 4; ++k) {
             auto& w = GameObject::Create("wheel", &car.GetTransform());
             w.GetTransform().SetLocalPosition(kWheelMounts[k]);
@@ -80,10 +83,74 @@ void OurCars(benchmark::State& state) {
         }
         wheels.back()->ConfigureVehicleSubsteps(40, 100, 20);
     }
+    return wheels;
+}
+
+bool AllGrounded(const std::vector<WheelCollider*>& wheels) {
+    for (auto* w : wheels)
+        if (!w->IsGrounded()) return false;
+    return true;
+}
+
+void OurCars(benchmark::State& state) {
+    const int n = static_cast<int>(state.range(0));
+    World world;
+    world.AddSystem(std::make_unique<PhysicsWorld>());
+    auto wheels = AddCars(n);
     for (int i = 0; i < kWarmUpSteps; ++i) world.Tick(kStep);
-    int grounded = 0;
-    for (auto* w : wheels) grounded += w->IsGrounded() ? 1 : 0;
-    if (grounded != 4 * n) state.SkipWithError("cars are not on the ground");
+    if (!AllGrounded(wheels)) state.SkipWithError("cars are not on the ground");
+    for (auto _ : state) world.Tick(kStep);
+}
+
+// A level's worth of static boxes (walls, containers, crates) with six interpolated cars
+// driving among them: some line the cars' own paths close enough for the broadphase to pair
+// them with the cars, some are trigger gates the cars drive through (checkpoints, coins),
+// the rest stand around the map.
+constexpr int kLevelCars = 6;
+constexpr double kLevelGoalUs = 2000;
+
+void LevelStep(benchmark::State& state) {
+    const int boxes = static_cast<int>(state.range(0));
+    World world;
+    world.AddSystem(std::make_unique<PhysicsWorld>());
+    auto wheels = AddCars(kLevelCars, RigidbodyInterpolation::Interpolate);
+    // One lap of every car's circle, to know where the road is.
+    std::vector<Vector3> path;
+    for (int i = 0; i < 1100; ++i) {
+        world.Tick(kStep);
+        if (i % 10 == 0)
+            for (auto* w : wheels) path.push_back(w->GetTransform().Position());
+    }
+    auto clearOfRoad = [&](Vector3 p, float clearance) {
+        for (const Vector3& q : path)
+            if ((Vector3{p.x - q.x, 0, p.z - q.z}).SqrMagnitude() < clearance * clearance) return false;
+        return true;
+    };
+    RandomGenerator random(7);
+    const Vector3 sizes[] = {{4, 2, 0.5f}, {6, 2.6f, 2.4f}, {1, 1, 1}, {2, 1, 2}};
+    for (int placed = 0, tries = 0; placed < boxes && tries < 100 * boxes; ++tries) {
+        const bool gate = placed % 10 == 0, roadside = placed % 2 == 1;
+        Vector3 size = gate ? Vector3{8, 3, 1} : sizes[placed % 4];
+        Vector3 at = path[random.NextUInt() % path.size()];
+        float yaw = random.Value() * 360;
+        if (roadside) {
+            float side = random.Value() < 0.5f ? -1.0f : 1.0f;
+            float off = 2.2f + 0.5f * std::max(size.x, size.z);
+            at = at + Vector3{side * off, 0, side * off} * 0.7071f;
+            if (!clearOfRoad(at, off - 0.2f)) continue;
+        } else if (!gate) {
+            at = {(random.Value() * 2 - 1) * (kHalfGround - 10), 0, (random.Value() * 2 - 1) * (kHalfGround - 10)};
+            if (!clearOfRoad(at, 10)) continue;
+        }
+        auto& box = GameObject::Create("level box");
+        box.GetTransform().SetPositionAndRotation({at.x, size.y / 2, at.z}, Quaternion::Euler(0, yaw, 0));
+        auto& collider = box.AddComponent<BoxCollider>();
+        collider.SetSize(size);
+        collider.SetIsTrigger(gate);
+        ++placed;
+    }
+    for (int i = 0; i < kWarmUpSteps; ++i) world.Tick(kStep);
+    if (!AllGrounded(wheels)) state.SkipWithError("cars are not on the ground");
     for (auto _ : state) world.Tick(kStep);
 }
 
@@ -189,18 +256,17 @@ void Register(const char* name, void (*fn)(benchmark::State&)) {
 // Keeps the median time per step of every variant and car count.
 class MedianReporter : public benchmark::ConsoleReporter {
 public:
-    std::map<std::string, std::map<int, double>> perCar;  // variant → cars → µs per car per step
+    std::map<std::string, std::map<int, double>> median;  // variant → argument → µs per step
 
     void ReportRuns(const std::vector<Run>& runs) override {
         ConsoleReporter::ReportRuns(runs);
         for (const Run& r : runs) {
             if (r.error_occurred) continue;
-            bool median = r.run_type == Run::RT_Aggregate && r.aggregate_name == "median";
+            bool isMedian = r.run_type == Run::RT_Aggregate && r.aggregate_name == "median";
             bool single = r.run_type == Run::RT_Iteration && r.repetitions <= 1;
-            if (!median && !single) continue;
+            if (!isMedian && !single) continue;
             std::string name = r.run_name.function_name;
-            int cars = std::stoi(r.run_name.args);
-            perCar[name][cars] = r.GetAdjustedRealTime() / cars;
+            median[name][std::stoi(r.run_name.args)] = r.GetAdjustedRealTime();
         }
     }
 };
@@ -211,20 +277,31 @@ int main(int argc, char** argv) {
     Register("ours", OurCars);
     Register("bare_bullet", BareBullet);
     Register("bt_raycast_vehicle", RaycastVehicles);
+    benchmark::RegisterBenchmark("level_6_cars", LevelStep)
+        ->Arg(300)
+        ->Arg(600)
+        ->Unit(benchmark::kMicrosecond)
+        ->Repetitions(5)
+        ->ReportAggregatesOnly(true);
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     MedianReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
 
-    auto& t = reporter.perCar;
+    auto perCar = [&](const char* variant, int cars) { return reporter.median[variant][cars] / cars; };
     std::printf("\nmedian us per car per step\n%6s %10s %12s %20s %12s %12s\n", "cars", "ours", "bare bullet",
                 "btRaycastVehicle", "ours/(a)", "ours/(b)");
     for (int cars : {1, 6, 20}) {
-        double o = t["ours"][cars], a = t["bare_bullet"][cars], b = t["bt_raycast_vehicle"][cars];
+        double o = perCar("ours", cars), a = perCar("bare_bullet", cars), b = perCar("bt_raycast_vehicle", cars);
         std::printf("%6d %10.2f %12.2f %20.2f %12.2f %12.2f\n", cars, o, a, b, a > 0 ? o / a : 0.0, b > 0 ? o / b : 0.0);
     }
-    double o6 = t["ours"][6], b6 = t["bt_raycast_vehicle"][6];
+    for (int boxes : {300, 600}) {
+        double us = reporter.median["level_6_cars"][boxes];
+        std::printf("level step, %d cars among %d static boxes: %.0f us (goal %.0f)\n", kLevelCars, boxes, us,
+                    kLevelGoalUs);
+    }
+    double o6 = perCar("ours", 6), b6 = perCar("bt_raycast_vehicle", 6);
     std::printf("per-car ratio vs btRaycastVehicle (N=6): %.2f\n", b6 > 0 ? o6 / b6 : 0.0);
     return 0;
 }
