@@ -50,11 +50,15 @@ void Tally(const Velk::VehicleDamageController& damage, CrashTestResult& r) {
     for (const auto& part : damage.DetachableObjects) {
         if (!part) continue;
         if (part->IsDetached()) ++r.partsDetached;
-        if (part->IsLoose()) ++r.partsLoose;
+        if (part->IsLoose()) {
+            ++r.partsLoose;
+            r.looseParts.push_back(part->Name());
+        }
     }
     for (const auto& entry : damage.DamageableObjects) {
         auto* glass = dynamic_cast<Velk::GlassDO*>(entry.Object.Get());
         if (!glass || !glass->IsDead()) continue;
+        r.brokenParts.push_back(glass->Name());
         if (dynamic_cast<Velk::LightObject*>(glass))
             ++r.lampsBroken;
         else
@@ -143,6 +147,19 @@ std::string CrashTest::ToTableRow(const CrashTestResult& r) {
     return buf;
 }
 
+std::string CrashTest::PartsLine(const CrashTestResult& r) {
+    std::string line;
+    auto list = [&line](const char* label, const std::vector<std::string>& names) {
+        if (names.empty()) return;
+        line += line.empty() ? "    " : "; ";
+        line += label;
+        for (const auto& n : names) line += " " + n;
+    };
+    list("broken:", r.brokenParts);
+    list("loose:", r.looseParts);
+    return line.empty() ? line : line + "\n";
+}
+
 int CrashTest::Main(const platform::CommandLineOptions& options) {
     std::vector<std::string> cars;
     const auto& known = Velk::CarDescription::CarTypes();
@@ -167,6 +184,7 @@ int CrashTest::Main(const platform::CommandLineOptions& options) {
                 continue;
             }
             std::printf("%s\n", (options.json ? ToJson(*r) : ToTableRow(*r)).c_str());
+            if (!options.json) std::printf("%s", PartsLine(*r).c_str());
             std::fflush(stdout);
         }
     return code;

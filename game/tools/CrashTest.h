@@ -22,6 +22,9 @@ struct CrashTestResult {
     int lampsBroken = 0;
     float deformMsMedian = 0.0f;  // over the physics steps that applied or finalized records
     float deformMsMax = 0.0f;
+    // Object names, for tuning the car files and for tests.
+    std::vector<std::string> brokenParts;  // dead glass and lamps
+    std::vector<std::string> looseParts;   // hanging or fallen off
 };
 
 class CrashTest {
@@ -34,6 +37,8 @@ public:
     static std::string ToJson(const CrashTestResult& r);
     static std::string TableHeader();
     static std::string ToTableRow(const CrashTestResult& r);
+    // Under a table row: the broken and the loose parts by name (empty when none).
+    static std::string PartsLine(const CrashTestResult& r);
     // The --crash-test run: 0 success, 1 a car failed to build, 2 an unknown car.
     static int Main(const platform::CommandLineOptions& options);
 };
