@@ -74,9 +74,13 @@ TEST_F(TrackFixture, ArrowKeysDriveTheCarDownTheStraight) {
     EXPECT_LT(rig->MainCamera->GetTransform().Position().z, now.z);
 
     keys.Release(KeyCode::UpArrow);
-    keys.Press(KeyCode::DownArrow);
-    Seconds(6.0f);
-    EXPECT_LT(car->CurrentSpeed(), 2.0f);
+    keys.Press(KeyCode::DownArrow);  // brakes; held on at rest it would reverse
+    float braking = 0.0f;
+    while (braking < 6.0f && car->CurrentSpeed() > 1.0f) {
+        Seconds(1.0f / 60.0f);
+        braking += 1.0f / 60.0f;
+    }
+    EXPECT_LT(braking, 6.0f);
 }
 
 TEST_F(TrackFixture, NSwitchesCarsAndCCyclesTheViews) {
