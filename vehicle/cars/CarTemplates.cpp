@@ -94,6 +94,8 @@ platform::Template CarTemplates::Make(const CarDescription& d, CarBuildOptions o
                 rb.SetMass(d.mass);
                 rb.SetAngularDrag(0.05f);
                 rb.SetMaxAngularVelocity(20.0f);
+                // Steps run at 50 Hz, screens at 60 and more: show the car between steps.
+                rb.SetInterpolation(platform::RigidbodyInterpolation::Interpolate);
 
                 CarModelParts parts;
                 if (options.detailedModel) parts = CarModelBuilder::Build(s, root);
