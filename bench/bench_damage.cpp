@@ -1,4 +1,5 @@
-// Deformation cost on a full car model: a head-on first contact (three
+// Deformation cost on a full car model, its meshes subdivided once to about
+// 20 000 deformable vertices (a dense production model's count): a head-on first contact (three
 // records and a finalize, as inside the contact callback), a 5 s grind along
 // a wall at 20 m/s (three records and a finalize per physics step), the
 // animated restore (per frame) and a flood of grazing records that the
@@ -10,12 +11,16 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <map>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "platform/core/Mathf.h"
 #include "platform/core/Time.h"
 #include "platform/physics/PhysicsWorld.h"
+#include "platform/render/Mesh.h"
+#include "platform/render/Renderer.h"
 #include "platform/scene/World.h"
 #include "platform/storage/DataAssets.h"
 #include "vehicle/cars/CarTemplates.h"
@@ -41,6 +46,47 @@ Stats Of(std::vector<double> v) {
     return {v[v.size() / 2], v[std::min(v.size() - 1, static_cast<std::size_t>(v.size() * 0.99))]};
 }
 
+// Every triangle split in four at its edge midpoints: the same shape with
+// about four times the vertices.
+std::shared_ptr<platform::Mesh> Subdivided(const platform::Mesh& in) {
+    auto out = std::make_shared<platform::Mesh>();
+    std::vector<Vector3> v = in.Vertices(), n = in.Normals();
+    std::vector<platform::Vector2> uv = in.UV();
+    std::vector<platform::Color32> col = in.Colors();
+    const bool hasN = n.size() == v.size(), hasUV = uv.size() == v.size(), hasC = col.size() == v.size();
+    std::map<std::pair<std::uint32_t, std::uint32_t>, std::uint32_t> mids;
+    auto mid = [&](std::uint32_t a, std::uint32_t b) {
+        const auto key = std::minmax(a, b);
+        if (auto it = mids.find(key); it != mids.end()) return it->second;
+        const auto i = static_cast<std::uint32_t>(v.size());
+        v.push_back((v[a] + v[b]) * 0.5f);
+        if (hasN) n.push_back((n[a] + n[b]).Normalized());
+        if (hasUV) uv.push_back((uv[a] + uv[b]) * 0.5f);
+        if (hasC) col.push_back(col[a]);
+        mids.emplace(key, i);
+        return i;
+    };
+    std::vector<std::vector<std::uint32_t>> subs;
+    for (int s = 0; s < in.SubMeshCount(); ++s) {
+        const auto& t = in.GetTriangles(s);
+        std::vector<std::uint32_t> o;
+        for (std::size_t i = 0; i + 2 < t.size(); i += 3) {
+            const std::uint32_t a = t[i], b = t[i + 1], c = t[i + 2];
+            const std::uint32_t ab = mid(a, b), bc = mid(b, c), ca = mid(c, a);
+            o.insert(o.end(), {a, ab, ca, ab, b, bc, ca, bc, c, ab, bc, ca});
+        }
+        subs.push_back(std::move(o));
+    }
+    out->SetVertices(std::move(v));
+    if (hasN) out->SetNormals(std::move(n));
+    if (hasUV) out->SetUV(std::move(uv));
+    if (hasC) out->SetColors(std::move(col));
+    out->SetSubMeshCount(static_cast<int>(subs.size()));
+    for (std::size_t s = 0; s < subs.size(); ++s) out->SetTriangles(std::move(subs[s]), static_cast<int>(s));
+    out->RecalculateBounds();
+    return out;
+}
+
 struct Bench {
     platform::World world;
     VehicleDamageController* damage = nullptr;
@@ -53,6 +99,8 @@ struct Bench {
         auto t = Velk::CarTemplates::Make("Velk86_Stock");
         auto& car = platform::Instantiate(*t, Vector3::zero, platform::Quaternion::identity);
         damage = car.GetComponent<VehicleDamageController>();
+        for (auto* filter : car.GetComponentsInChildren<platform::MeshFilter>(false))
+            if (auto mesh = filter->SharedMesh()) filter->SetMesh(Subdivided(*mesh));
         damage->Init();
         platform::Bounds b;
         bool first = true;

@@ -216,3 +216,41 @@ TEST(DamageScan, IgnoredSubtreesAndMeshesStayUndeformed) {
     ASSERT_EQ(car.damage->DamageableMeshes.size(), 1u);
     EXPECT_EQ(car.damage->DamageableMeshes[0].Transform.Get(), &car.panel->GetTransform());
 }
+
+// Each vertex keeps the noise of the x and y it was last sampled at; after
+// hits that move it sideways, along z only, or under a new NoiseSize, every
+// vertex must still land exactly where sampling afresh puts it.
+TEST(DamageApply, KeptNoiseMatchesFreshNoiseThroughSuccessiveHits) {
+    Car kept, fresh;
+    for (Car* car : {&kept, &fresh}) {
+        car->damage->UseNoise = true;
+        car->damage->NoiseSize = 3;
+        car->damage->Init();
+    }
+    auto hit = [](Vector3 point, Vector3 force) {
+        DamageData d;
+        d.DamagePoint = point;
+        d.DamageForce = force;
+        d.SurfaceNormal = force.Normalized();
+        return d;
+    };
+    struct Step {
+        DamageData d;
+        int noiseSize;
+    } steps[] = {
+        {hit({0, 0, 1}, {0, 0, -30}), 3},    // head-on: z only
+        {hit({1, 0, 0}, {-30, 0, 0}), 3},    // from the side: x moves
+        {hit({0, 0, 1}, {0, 0, -30}), 3},    // head-on over the moved vertices
+        {hit({0.3f, 0, 1}, {-8, 4, -30}), 3},  // every axis
+        {hit({0, 0, 1}, {0, 0, -30}), 7},    // a new noise frequency
+    };
+    for (const auto& s : steps) {
+        SCOPED_TRACE(s.d.DamagePoint.x);
+        kept.damage->NoiseSize = fresh.damage->NoiseSize = s.noiseSize;
+        fresh.Panel().Noise.clear();
+        kept.damage->DoSetDamage(s.d);
+        fresh.damage->DoSetDamage(s.d);
+        ASSERT_GT(kept.Moved(), 0);
+        EXPECT_EQ(kept.Panel().Verts, fresh.Panel().Verts);
+    }
+}

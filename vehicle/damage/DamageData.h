@@ -42,6 +42,12 @@ struct DamageMeshData {
     // as last finalized (a drawn mesh keeps its own bounds).
     std::shared_ptr<const platform::CollisionMesh> ColliderMesh;
     platform::Bounds ColliderBounds;
+    // Per vertex: the dent noise of the x and y it was last sampled at. A hit
+    // moving a vertex only along z (head-on) leaves its noise as it was.
+    struct NoiseSample {
+        float x, y, value;
+    };
+    std::vector<NoiseSample> Noise;
 
     // Local bounds the coarse test uses.
     const platform::Bounds& LocalBounds() const { return Mesh ? Mesh->GetBounds() : ColliderBounds; }

@@ -1,8 +1,11 @@
 #include "vehicle/damage/VehicleDamageController.h"
 
 #include <algorithm>
+#include <bit>
 #include <chrono>
 #include <cmath>
+#include <cstdint>
+#include <limits>
 
 #include "platform/core/Format.h"
 #include "platform/core/Log.h"
@@ -127,6 +130,12 @@ void VehicleDamageController::Init() {
     for (auto* o : GetComponentsInChildren<DamageableObject>(false)) DamageableObjects.push_back({o, 0.0f});
 
     ComputeLocalCenterPoint();
+    // The first hit on an undamaged panel finds its noise ready.
+    if (UseNoise) {
+        noiseSizeSampled_ = NoiseSize;
+        for (auto& m : DamageableMeshes)
+            for (std::size_t i = 0; i < m.Verts.size(); ++i) NoiseAt(m, i);
+    }
     IsInited = true;
 }
 
@@ -372,16 +381,37 @@ void VehicleDamageController::DeformMesh(DamageMeshData& m, const DamageData& d,
     const Vector3 move = t->InverseTransformDirection(force) * scale * DeformMultiplier;
     const float r2 = radius * radius;
     const platform::AnimationCurve& curve = *DamageDistanceCurve;
-    const float noise = static_cast<float>(NoiseSize);
-    for (Vector3& v : m.Verts) {
+    if (UseNoise && noiseSizeSampled_ != NoiseSize) {
+        for (auto& mesh : DamageableMeshes) mesh.Noise.clear();
+        noiseSizeSampled_ = NoiseSize;
+    }
+    for (std::size_t i = 0; i < m.Verts.size(); ++i) {
+        Vector3& v = m.Verts[i];
         const float dx = v.x - p.x, dy = v.y - p.y, dz = v.z - p.z;
         const float q = dx * dx + dy * dy + dz * dz;
         if (!(q < r2)) continue;
         const float w = curve.Evaluate(q / r2);
-        const float g = UseNoise ? platform::Mathf::PerlinNoise(v.x * noise, v.y * noise) + 0.5f : 1.0f;
+        const float g = UseNoise ? NoiseAt(m, i) + 0.5f : 1.0f;
         v += move * (w * g);
         m.Damaged = true;
     }
+}
+
+float VehicleDamageController::NoiseAt(DamageMeshData& m, std::size_t i) {
+    const Vector3& v = m.Verts[i];
+    const float noise = static_cast<float>(NoiseSize);
+    if (m.Noise.size() != m.Verts.size()) {
+        // Sampled lazily, a mesh at a time: a NaN key never matches.
+        const float nan = std::numeric_limits<float>::quiet_NaN();
+        m.Noise.assign(m.Verts.size(), {nan, nan, 0.0f});
+    }
+    auto& sample = m.Noise[i];
+    // Bit for bit: the noise of exactly these coordinates, as the plain
+    // computation would give it.
+    if (std::bit_cast<std::uint32_t>(sample.x) != std::bit_cast<std::uint32_t>(v.x) ||
+        std::bit_cast<std::uint32_t>(sample.y) != std::bit_cast<std::uint32_t>(v.y))
+        sample = {v.x, v.y, platform::Mathf::PerlinNoise(v.x * noise, v.y * noise)};
+    return sample.value;
 }
 
 void VehicleDamageController::PushVertices(DamageMeshData& m, bool recalculate) {

@@ -122,6 +122,9 @@ private:
     void ComputeLocalCenterPoint();
     void Enqueue(const DamageData& d);
     void DeformMesh(DamageMeshData& m, const DamageData& d, platform::Vector3 force, float radius, float scale);
+    // The dent noise at vertex i's current x and y, sampled again only when
+    // they changed since the last sample (or NoiseSize did).
+    float NoiseAt(DamageMeshData& m, std::size_t i);
     void PushVertices(DamageMeshData& m, bool recalculate);
     // Start pose, or the last checkpoint's position (the start rotation either way).
     void RestoreTarget(platform::Vector3& position, platform::Quaternion& rotation, bool checkpointRotation) const;
@@ -133,6 +136,7 @@ private:
     mutable platform::Ref<Velk::VehicleController> vehicle_;
     mutable bool rbLooked_ = false, vehicleLooked_ = false;
     bool restoring_ = false;
+    int noiseSizeSampled_ = 0;  // NoiseSize the meshes' noise samples were taken at
 };
 
 }  // namespace Velk
