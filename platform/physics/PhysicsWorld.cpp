@@ -478,6 +478,20 @@ void PhysicsWorld::ColliderShapeChanged(Collider& c) {
     SyncNow();
 }
 
+namespace {
+void WakeBodiesIn(btCollisionWorld& world, const btVector3& min, const btVector3& max) {
+    struct Waker final : btBroadphaseAabbCallback {
+        bool process(const btBroadphaseProxy* proxy) override {
+            auto* o = static_cast<btCollisionObject*>(proxy->m_clientObject);
+            if (o && o->getUserIndex() == kKindBody && !o->isStaticOrKinematicObject()) o->activate(true);
+            return true;
+        }
+    } waker;
+    const btVector3 margin(kContactOffset, kContactOffset, kContactOffset);
+    world.getBroadphase()->aabbTest(min - margin, max + margin, waker);
+}
+}  // namespace
+
 void PhysicsWorld::SyncNow() {
     auto& impl = *impl_;
     auto& w = impl.world;
@@ -578,8 +592,18 @@ void PhysicsWorld::SyncNow() {
                 w.addCollisionObject(c->object_.get());
                 c->inWorld_ = true;
             } else if (c->GetTransform().PoseVersion() != c->syncedPose_) {
+                btVector3 oldMin, oldMax;
+                c->object_->getCollisionShape()->getAabb(c->object_->getWorldTransform(), oldMin, oldMax);
+                const btTransform before = c->object_->getWorldTransform();
                 PhysicsAccess::PlaceColliderObject(*c);
                 w.updateSingleAabb(c->object_.get());
+                // Bodies asleep on a moved prop, or where it lands, would float or sink.
+                if (!owner && !(before == c->object_->getWorldTransform())) {
+                    WakeBodiesIn(w, oldMin, oldMax);
+                    btVector3 mn, mx;
+                    c->object_->getCollisionShape()->getAabb(c->object_->getWorldTransform(), mn, mx);
+                    WakeBodiesIn(w, mn, mx);
+                }
             }
         } else if (c->inWorld_ && c->object_) {
             w.removeCollisionObject(c->object_.get());
