@@ -80,6 +80,11 @@ struct PhysicsWorld::Impl {
     };
     std::vector<BreakEvent> breaks;
     std::vector<char> childSync;  // scratch for interpolated display writes
+    // Shapes and compounds replaced since the last step. A rebuild can run inside a
+    // contact callback or a query filter while Bullet or a query loop still walks the
+    // old ones, so they are freed only after the next step.
+    std::vector<BtPtr<btCollisionShape>> retiredShapes;
+    std::vector<BtPtr<btCompoundShape>> retiredCompounds;
 
     // Closest hit along from→to over the filtered colliders; false without one.
     bool RayClosest(const btVector3& from, const btVector3& to, const ColliderFilter& filter, RaycastHit& hit);

@@ -366,6 +366,7 @@ void PhysicsAccess::RebuildCompound(PhysicsWorld& pw, Rigidbody& b) {
         b.body_->setInterpolationWorldTransform(b.body_->getWorldTransform());
         if (b.inWorld_) impl.world.updateSingleAabb(b.body_.get());
     }
+    if (b.compound_) impl.retiredCompounds.push_back(std::move(b.compound_));
     b.compound_ = std::move(compound);
     b.massDirty_ = true;
     PhysicsAccess::ApplyMass(b);
@@ -461,8 +462,7 @@ void PhysicsAccess::BuildColliderShape(Collider& c) {
 
 void PhysicsWorld::ColliderShapeChanged(Collider& c) {
     if (!c.registered_) return;
-    // Keep the old shape alive until nothing references it.
-    BtPtr<btCollisionShape> old = std::move(c.shape_);
+    if (c.shape_) impl_->retiredShapes.push_back(std::move(c.shape_));
     auto& w = impl_->world;
     bool wasIn = c.inWorld_ && c.object_;
     if (wasIn) w.removeCollisionObject(c.object_.get());
@@ -564,7 +564,7 @@ void PhysicsWorld::SyncNow() {
     for (Collider* c : impl.colliders) {
         bool active = c->IsActiveAndEnabled();
         if (active && (!c->shapeBuilt_ || (c->GetTransform().PoseVersion() != c->syncedPose_ && PhysicsAccess::ScaleChanged(*c)))) {
-            BtPtr<btCollisionShape> old = std::move(c->shape_);
+            if (c->shape_) impl.retiredShapes.push_back(std::move(c->shape_));
             bool wasIn = c->inWorld_ && c->object_;
             if (wasIn) w.removeCollisionObject(c->object_.get());
             c->inWorld_ = false;
@@ -732,6 +732,8 @@ void PhysicsWorld::OnSimulate(float h) {
     }
 
     impl.world.stepSimulation(h, 0, h);
+    impl.retiredShapes.clear();
+    impl.retiredCompounds.clear();
     ++stepCount_;
 
     // Write poses back, parents first.
