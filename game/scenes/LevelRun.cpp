@@ -4,6 +4,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 
 #include "game/economy/UpgradableCarController.h"
@@ -13,7 +14,8 @@
 #include "game/level/run/FinishController.h"
 #include "game/scenes/AutopilotRun.h"
 #include "game/scenes/FlowScenes.h"
-#include "game/scenes/LineAutopilot.h"
+#include "game/scenes/LevelTrack.h"
+#include "game/scenes/TrackAutopilot.h"
 #include "game/scenes/StartScreen.h"
 #include "platform/app/Application.h"
 #include "platform/app/CommandLine.h"
@@ -54,6 +56,8 @@ bool RunLevel(platform::World& world, int modeId, int levelNumber, float seconds
     report = {};
     report.level = LevelName(modeId, levelNumber);
     ChooseCar();
+    // The engine starts only once the keyboard hint was accepted; the driver has read it.
+    SaveController::SetIsKeyboardHelperAccepted(true);
     const int moneyBefore = SaveController::Money();
     if (!StartScreen::StartLevel(modeId, levelNumber)) return false;
 
@@ -70,7 +74,13 @@ bool RunLevel(platform::World& world, int modeId, int levelNumber, float seconds
     platform::Ref<Controller> run = controller;
     platform::Ref<UpgradableCarController> car = controller->CurrentCar();
     report.car = car->GetGameObject().Name();
-    auto& pilot = car->GetGameObject().AddComponent<LineAutopilot>();
+    auto track = LevelTrack::Load(world.ActiveScene().Name());
+    if (!track) {
+        Log::ErrorFormat("Level {0}: no track for the driver", report.level);
+        return false;
+    }
+    auto& pilot = car->GetGameObject().AddComponent<TrackAutopilot>();
+    pilot.Plan = TrackPlan::Make(*track, static_cast<float>(controller->MaxScore()));
     pilot.StopDistance = static_cast<float>(controller->MaxScore()) + 60.0f;
     car->CarControl = static_cast<Velk::ICarControl*>(&pilot);
     const auto gearWatch = car->OnChangeGearAction.Subscribe(pilot, [&report](int) { ++report.gearChanges; });
@@ -78,9 +88,22 @@ bool RunLevel(platform::World& world, int modeId, int levelNumber, float seconds
     const double simStart = platform::Time::GameTime();
     const int maxScore = controller->MaxScore();
     const auto frames = static_cast<long>(std::ceil(seconds / dt));
+    // CRUMPLE_LEVEL_TRACE=1 prints where the car is every half second.
+    const char* traceEnv = std::getenv("CRUMPLE_LEVEL_TRACE");
+    const bool trace = traceEnv != nullptr;
+    // CRUMPLE_LEVEL_TRACE=2: every frame.
+    const long traceEvery = trace && std::string(traceEnv) == "2" ? 1 : static_cast<long>(std::max(1.0f, 0.5f / dt));
     for (long i = 0; i < frames && run && !run->IsAtFinish() && !platform::Application::IsQuitting(); ++i) {
         world.Tick(dt);
         if (car) report.topSpeedKmh = std::max(report.topSpeedKmh, car->CurrentSpeed() * Velk::C::KPHMult);
+        if (trace && car && i % traceEvery == 0) {
+            const auto& t = car->GetTransform();
+            const auto e = t.Rotation().EulerAngles();
+            std::printf("  t %6.2f  x %6.2f  y %5.2f  z %7.2f  rot %4.0f %4.0f %4.0f  up %5.2f  %5.1f km/h  gear %d  pedals %.2f/%.2f  steer %5.2f  plan x %6.2f  backs %d\n",
+                        platform::Time::GameTime() - simStart, t.Position().x, t.Position().y, t.Position().z, e.x, e.y, e.z, t.Up().y,
+                        car->CurrentSpeed() * Velk::C::KPHMult, car->CurrentGear(), pilot.Acceleration(), pilot.BrakeReverse(),
+                        pilot.Horizontal(), pilot.Plan.XAt(t.Position().z), pilot.Recoveries());
+        }
     }
     if (car) car->OnChangeGearAction.Unsubscribe(gearWatch);
     report.simSeconds = platform::Time::GameTime() - simStart;

@@ -92,19 +92,22 @@ void Road(TrackBuilder& b, const Palette& p, float width, float end) {
                   i % 2 ? p.line : p.kerb);
 }
 
-// Up over `length` to `height`, with a short flat top.
+// Up over `length` to `height`, with a short flat top; `at` is the foot's centre.
 void Kicker(TrackBuilder& b, const Paint& paint, Vector3 at, float width, float length, float height) {
     Surface(b.Prism("Ramp", at, width, {{0, 0}, {length, height}, {length + 1.5f, height}, {length + 1.5f, 0}}, paint),
             Velk::GroundType::Asphalt);
 }
 
 void Jump(TrackBuilder& b, const Palette& p, const TrackPiece& piece) {
-    Vector3 at{piece.x - piece.width * 0.5f, 0, piece.z};
-    Kicker(b, p.ramp, at, piece.width, piece.length, piece.height);
+    Vector3 at{piece.x, 0, piece.z};
+    // The take-off ends in a lip, so the car leaves at the climb's angle
+    // (a flat top would level it and drop it short of the landing).
+    const float l = piece.length, ht = piece.height;
+    Surface(b.Prism("Take-off", at, piece.width, {{0, 0}, {l, ht}, {l, 0}}, p.ramp), Velk::GroundType::Asphalt);
     // The landing falls away gently from a little below the take-off.
-    const float land = piece.z + piece.length + 1.5f + piece.gap;
     const float h = piece.height * 0.85f;
-    Surface(b.Prism("Landing", {at.x, 0, land}, piece.width, {{0, 0}, {0, h}, {2, h}, {2 + h * 10, 0}}, p.ramp),
+    Surface(b.Prism("Landing", {at.x, 0, piece.LandingZ()}, piece.width,
+                    {{0, 0}, {0, h}, {2, h}, {2 + piece.LandingSlope(), 0}}, p.ramp),
             Velk::GroundType::Asphalt);
 }
 
@@ -203,7 +206,7 @@ platform::Template FinishTemplate(float roadWidth) {
                 Palette p;
                 auto& ramp = GameObject::Create("Ramp", &root.GetTransform());
                 TrackBuilder rb(&ramp.GetTransform());
-                Surface(Local(rb.Prism("Finish ramp", {-roadWidth * 0.35f, 0, -18}, roadWidth * 0.7f,
+                Surface(Local(rb.Prism("Finish ramp", {0, 0, -18}, roadWidth * 0.7f,
                                  {{0, 0}, {18, 2.6f}, {18, 0}}, p.ramp)),
                         Velk::GroundType::Asphalt);
                 auto& shortRoad = GameObject::Create("Ramp short road", &root.GetTransform());
@@ -243,7 +246,7 @@ void LevelScene::Build(const Level& level, const LevelTrack& track) {
     for (const auto& piece : track.pieces) {
         switch (piece.type) {
         case TrackPiece::Type::Ramp:
-            Kicker(b, p.ramp, {piece.x - piece.width * 0.5f, 0, piece.z}, piece.width, piece.length, piece.height);
+            Kicker(b, p.ramp, {piece.x, 0, piece.z}, piece.width, piece.length, piece.height);
             break;
         case TrackPiece::Type::Jump: Jump(b, p, piece); break;
         case TrackPiece::Type::Containers: Containers(b, p, piece); break;

@@ -23,6 +23,11 @@ struct TrackPiece {
     int columns = 2;       // containers across, wall bricks per row come from width
     int layers = 1;        // containers stacked
     int rows = 1;          // containers one behind the other
+
+    // Jumps: the landing's near face, the take-off's lip being at z + length.
+    float LandingZ() const { return z + length + gap; }
+    // Jumps: the landing falls from 0.85 height to the road over this length past its 2 m top.
+    float LandingSlope() const { return height * 10.0f; }
 };
 
 struct LevelTrack {

@@ -191,18 +191,19 @@ TEST_F(LevelFlow, UnknownStoredCarDrivesTheFirstUnlockedOne) {
 
 // A completed run: the level completes once, the completion is stored once,
 // the first completion is known from before it was stored, the best score
-// includes the completion bonus. Disabled: in this test world the car stays
-// on the start line (top speed 7 km/h) while the same level completes in the
-// game (`crumple --headless --level 1-2 --autopilot`); the difference in the
-// worlds is not found yet.
-TEST_F(LevelFlow, DISABLED_CompletedRunStoresItsScoreOnce) {
+// includes the completion bonus. The run starts from a fresh save, where the
+// engine waits for the keyboard hint to be accepted.
+TEST_F(LevelFlow, CompletedRunStoresItsScoreOnce) {
     SaveController::UnlockCar("Velk86_Stock");
     SaveController::SetCurrentCarName("Velk86_Stock");
     AutopilotReport report;
     int completed = 0;
     bool firstCompletion = false;
+    // The overlay and the finish scene load too: listen once, to the level's own controller.
+    bool listening = false;
     auto sub = world_->sceneLoaded.Subscribe([&](platform::Scene, platform::LoadSceneMode) {
-        if (Controller* c = Controller::Instance()) {
+        if (Controller* c = Controller::Instance(); c && !listening) {
+            listening = true;
             c->OnLevelCompleted.Subscribe(*c, [&, c] {
                 ++completed;
                 firstCompletion = c->IsFirstCompletion();
