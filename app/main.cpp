@@ -23,13 +23,13 @@ int main(int argc, char** argv) {
     setup.onQuit = crumple::StopServices;
     setup.addSystems = crumple::AddEngineSystems;
     setup.registerScenes = [](platform::World& world) {
-        // The first scene is the default one: the test drive until the garage exists.
+        // The first scene is the default one: the loading screen opens the first level or the start screen.
+        Game::FlowScenes::RegisterLoading(world);
         Game::TestTrack::Register(world);
         crumple::RegisterBootScene(world);
         crumple::RegisterShowcaseScene(world);
         crumple::RegisterUIShowcaseScene(world);
         Velk::RegisterCarGalleryScene(world);
-        Game::FlowScenes::RegisterLoading(world);
         Game::FlowScenes::RegisterOthers(world);
         Game::LevelScene::RegisterAll(world);
         Game::CrashTestScene::Register(world);
