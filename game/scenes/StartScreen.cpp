@@ -100,7 +100,7 @@ void StartScreenKey::Install() {
 }
 
 void StartScreenKey::Update() {
-    if (Input::GetKeyDown(KeyCode::F2) && SceneManager::GetActiveScene().Name() != kStartScreenScene)
+    if (Input::GetKeyDown(KeyCode::F4) && SceneManager::GetActiveScene().Name() != kStartScreenScene)
         SceneManager::LoadScene(kStartScreenScene);
 }
 

@@ -1,6 +1,6 @@
 #pragma once
 // The start screen: the unlocked cars to pick from and the levels of the
-// unlocked modes to start. Stays as the developer's quick start (F2).
+// unlocked modes to start. Stays as the developer's quick start (F4; F2 repairs the car).
 #include "platform/scene/Component.h"
 
 namespace Game {
@@ -15,7 +15,7 @@ public:
     static bool IsModeUnlocked(int trackID);
 };
 
-// Opens the start screen from anywhere on F2; lives across scene loads.
+// Opens the start screen from anywhere on F4; lives across scene loads.
 class StartScreenKey : public platform::Behaviour {
 public:
     static void Install();
