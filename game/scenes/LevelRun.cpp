@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <fstream>
 
+#include "game/economy/Car.h"
 #include "game/economy/UpgradableCarController.h"
 #include "game/level/MapConfigInstance.h"
 #include "game/level/SaveController.h"
@@ -56,6 +57,18 @@ bool RunLevel(platform::World& world, int modeId, int levelNumber, float seconds
     report = {};
     report.level = LevelName(modeId, levelNumber);
     ChooseCar();
+    // CRUMPLE_LEVEL_CAR=recommended: each level with the car it is built for,
+    // unlocked for the run (a developer's check; it changes the save).
+    if (const char* pick = std::getenv("CRUMPLE_LEVEL_CAR"); pick && std::string(pick) == "recommended") {
+        const auto& modes = MapConfigsCollection::Shared()->CurrentMapConfigs();
+        if (modeId >= 0 && static_cast<std::size_t>(modeId) < modes.size() && levelNumber >= 1 &&
+            static_cast<std::size_t>(levelNumber) <= modes[static_cast<std::size_t>(modeId)]->levels.size()) {
+            const std::string car =
+                ToString(modes[static_cast<std::size_t>(modeId)]->levels[static_cast<std::size_t>(levelNumber - 1)].recommendedCar);
+            SaveController::UnlockCar(car);
+            SaveController::SetCurrentCarName(car);
+        }
+    }
     // The engine starts only once the keyboard hint was accepted; the driver has read it.
     SaveController::SetIsKeyboardHelperAccepted(true);
     const int moneyBefore = SaveController::Money();

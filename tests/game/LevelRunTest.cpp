@@ -127,8 +127,9 @@ TEST_F(LevelFlow, LoadingOpensTheFirstLevelOnFirstLaunchThenTheStartScreen) {
         SCOPED_TRACE(launch);
         platform::Time::Reset();
         world_->LoadSceneNow(FlowScenes::Loading);
-        auto* loading = platform::FindObjectOfType<LoadingScene>();
-        ASSERT_NE(loading, nullptr);
+        // The loading object goes with its scene in the frame the level opens.
+        platform::Ref<LoadingScene> loading = platform::FindObjectOfType<LoadingScene>();
+        ASSERT_TRUE(loading);
         bool sawHeld = false;
         for (int i = 0; i < 600 && world_->ActiveScene().Name() == FlowScenes::Loading; ++i) {
             world_->Tick(1.0f / 60.0f);
