@@ -5,6 +5,7 @@
 #include "game/level/run/FinishController.h"
 #include "game/scenes/StartScreen.h"
 #include "game/screens/AdditiveUI.h"
+#include "game/screens/KeyboardHelper.h"
 #include "game/screens/ScoreSlider.h"
 #include "game/screens/UIKit.h"
 #include "platform/render/Camera.h"
@@ -107,6 +108,18 @@ void FlowScenes::BuildOverlay() {
     UIKit::Place(UIKit::Rect(respawn), {1, 1}, {-240, -20}, {220, 64});
     ui.respawnOnCheckpointBtn = &respawn;
     ui.respawnBtnArrow = &Arrow(root, "Respawn arrow", {1, 1}, {-310, -90});
+
+    Image& hint = UIKit::Panel(root, "Keyboard helper", kPanel);
+    UIKit::Place(hint.GetRectTransform(), {0.5f, 0.5f}, {0, 0}, {720, 380});
+    Text& keys = UIKit::Label(hint.GetRectTransform(), "Keys", "overlay.keyboard", 28);
+    UIKit::Place(keys.GetRectTransform(), {0.5f, 0.5f}, {0, 40}, {660, 260});
+    Button& ok = UIKit::Button(hint.GetRectTransform(), "Accept", "overlay.keyboard.ok", kBlue);
+    UIKit::Place(UIKit::Rect(ok), {0.5f, 0}, {0, 30}, {240, 64});
+    auto& helper = hint.GetGameObject().AddComponent<KeyboardHelper>();
+    helper.acceptAndCloseBtn = &ok;
+    hint.GetGameObject().SetActive(false);
+    ui.keyboardHelper = &helper;
+    ui.doShowKeyboardHelper = true;
 }
 
 void FlowScenes::BuildFinish() {

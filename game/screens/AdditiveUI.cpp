@@ -1,4 +1,5 @@
 #include "game/screens/AdditiveUI.h"
+#include "game/screens/KeyboardHelper.h"
 
 #include "game/level/MapConfigInstance.h"
 #include "game/screens/ScoreSlider.h"
@@ -24,6 +25,7 @@ void AdditiveUI::Start() {
     }
     StartRoutine(WireFinishButton());
     StartRoutine(WaitForDriving());
+    if (doShowKeyboardHelper && keyboardHelper && keyboardHelper->IsNeedToShow()) keyboardHelper->Show();
 }
 
 platform::Routine AdditiveUI::RespawnCooldown() {

@@ -17,6 +17,7 @@ class Text;
 namespace Game {
 
 class ScoreSlider;
+class KeyboardHelper;
 
 class AdditiveUI : public Singleton<AdditiveUI> {
 public:
@@ -29,6 +30,8 @@ public:
     platform::Ref<platform::Text> trackNameText;
     platform::Ref<platform::Button> respawnOnCheckpointBtn;
     bool requireRespawnButton = false;
+    bool doShowKeyboardHelper = false;
+    platform::Ref<KeyboardHelper> keyboardHelper;
     // Set by the level controller: whether the player's car has its engine on.
     std::function<bool()> carRunning;
 
