@@ -110,6 +110,8 @@ struct PhysicsAccess {
     static Vector3 ShapeCenter(const Collider& c) { return c.ShapeCenter(); }
     static btCollisionShape* Shape(const Collider& c) { return c.shape_.get(); }
     static btRigidBody* Body(const Rigidbody& b) { return b.body_.get(); }
+    // The body a collider moves with as of the last sync; never syncs (safe inside Bullet's callbacks).
+    static Rigidbody* Owner(const Collider& c) { return c.owner_.Get(); }
     static bool Concave(const Collider& c) { return c.Concave(); }
     template <typename T>
     static void AddTo(std::vector<T*>& list, T& item) {

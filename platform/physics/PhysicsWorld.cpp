@@ -74,7 +74,9 @@ ObjInfo Describe(const btCollisionObject* obj) {
     } else {
         auto* c = static_cast<Collider*>(obj->getUserPointer());
         i.trigger = c->IsTrigger();
-        i.body = c->AttachedRigidbody();
+        // Not AttachedRigidbody(): that may sync the world, and a sync inside the
+        // broadphase's pair filter can destroy a proxy Bullet is about to pair.
+        i.body = PhysicsAccess::Owner(*c);
     }
     return i;
 }
