@@ -1,5 +1,5 @@
 // Quality checks of the procedural car models: closed, clean meshes, the
-// spec's dimensions, hinges that open outwards, and repeatable output.
+// plan's dimensions, hinges that open outwards, and repeatable output.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -12,7 +12,7 @@
 #include "platform/core/Quaternion.h"
 #include "platform/render/Renderer.h"
 #include "platform/scene/World.h"
-#include "vehicle/models/CarBodySpec.h"
+#include "vehicle/models/CarBodyPlan.h"
 #include "vehicle/models/CarModelBuilder.h"
 #include "vehicle/models/PanelMeshBuilder.h"
 
@@ -28,9 +28,9 @@ namespace {
 struct BuiltCar {
     platform::World world;
     GameObject& root = GameObject::Create("Car");
-    CarBodySpec spec;
+    CarBodyPlan plan;
     CarModelParts parts;
-    explicit BuiltCar(const CarBodySpec& s) : spec(s) { parts = CarModelBuilder::Build(spec, root); }
+    explicit BuiltCar(const CarBodyPlan& s) : plan(s) { parts = CarModelBuilder::Build(plan, root); }
     std::vector<MeshFilter*> Filters() const { return root.GetComponentsInChildren<MeshFilter>(true); }
 };
 
@@ -65,7 +65,7 @@ std::string SurfaceFault(const Mesh& mesh) {
 class EveryCar : public ::testing::TestWithParam<std::string> {};
 
 TEST_P(EveryCar, MeshesAreClosedCleanSurfaces) {
-    BuiltCar car(*CarBodySpec::Preset(GetParam()));
+    BuiltCar car(*CarBodyPlan::Preset(GetParam()));
     const auto filters = car.Filters();
     ASSERT_FALSE(filters.empty());
     for (MeshFilter* f : filters) {
@@ -76,8 +76,8 @@ TEST_P(EveryCar, MeshesAreClosedCleanSurfaces) {
 }
 
 TEST_P(EveryCar, ShellMatchesTheSpecDimensions) {
-    BuiltCar car(*CarBodySpec::Preset(GetParam()));
-    const CarBodySpec& s = car.spec;
+    BuiltCar car(*CarBodyPlan::Preset(GetParam()));
+    const CarBodyPlan& s = car.plan;
     // Measured from the meshes themselves, not from the builder's own box.
     platform::Bounds shell;
     bool first = true;
@@ -105,7 +105,7 @@ TEST_P(EveryCar, ShellMatchesTheSpecDimensions) {
 }
 
 TEST_P(EveryCar, VertexCountIsInTheDentableBand) {
-    BuiltCar car(*CarBodySpec::Preset(GetParam()));
+    BuiltCar car(*CarBodyPlan::Preset(GetParam()));
     int panelVertices = 0;
     for (const auto& p : car.parts.panels) panelVertices += p.mesh->SharedMesh()->VertexCount();
     for (const auto& h : car.parts.hinged) panelVertices += h.mesh->SharedMesh()->VertexCount();
@@ -121,7 +121,7 @@ TEST_P(EveryCar, VertexCountIsInTheDentableBand) {
 }
 
 TEST_P(EveryCar, HingesSitOnTheBodyAndOpenOutwards) {
-    BuiltCar car(*CarBodySpec::Preset(GetParam()));
+    BuiltCar car(*CarBodyPlan::Preset(GetParam()));
     platform::Bounds box = car.parts.bodyBounds;
     box.Expand(0.02f);
     for (const auto& h : car.parts.hinged) {
@@ -148,9 +148,9 @@ TEST_P(EveryCar, HingesSitOnTheBodyAndOpenOutwards) {
 }
 
 TEST_P(EveryCar, HasEveryPartOtherSystemsNeed) {
-    BuiltCar car(*CarBodySpec::Preset(GetParam()));
+    BuiltCar car(*CarBodyPlan::Preset(GetParam()));
     const auto& p = car.parts;
-    const CarBodySpec& s = car.spec;
+    const CarBodyPlan& s = car.plan;
     int doors = 0;
     for (const auto& h : p.hinged) doors += h.kind == CarPartKind::Door;
     EXPECT_EQ(doors, s.doorCount);
@@ -192,11 +192,11 @@ TEST_P(EveryCar, HasEveryPartOtherSystemsNeed) {
 }
 
 TEST_P(EveryCar, SameSpecGivesTheSameMeshes) {
-    BuiltCar a(*CarBodySpec::Preset(GetParam()));
+    BuiltCar a(*CarBodyPlan::Preset(GetParam()));
     const auto fa = a.Filters();
     std::vector<std::vector<Vector3>> first;
     for (MeshFilter* f : fa) first.push_back(f->SharedMesh()->Vertices());
-    BuiltCar b(*CarBodySpec::Preset(GetParam()));
+    BuiltCar b(*CarBodyPlan::Preset(GetParam()));
     const auto fb = b.Filters();
     ASSERT_EQ(fb.size(), fa.size());
     for (std::size_t i = 0; i < fb.size(); ++i) {
@@ -210,11 +210,11 @@ TEST_P(EveryCar, SameSpecGivesTheSameMeshes) {
     EXPECT_NE(fa.front()->SharedMesh(), fb.front()->SharedMesh());
 }
 
-INSTANTIATE_TEST_SUITE_P(Cars, EveryCar, ::testing::ValuesIn(CarBodySpec::PresetNames()),
+INSTANTIATE_TEST_SUITE_P(Cars, EveryCar, ::testing::ValuesIn(CarBodyPlan::PresetNames()),
                          [](const auto& info) { return info.param; });
 
 TEST(CarModel, BrokenSpecBuildsNothingAndSaysWhy) {
-    CarBodySpec s = *CarBodySpec::Preset("Van");
+    CarBodyPlan s = *CarBodyPlan::Preset("Van");
     s.wheelbase = s.length;  // no room for the overhangs
     platform::LogCapture log;
     BuiltCar car(s);
@@ -223,34 +223,34 @@ TEST(CarModel, BrokenSpecBuildsNothingAndSaysWhy) {
     EXPECT_TRUE(log.Contains("[Van] car model not built: wheelbase", platform::LogLevel::Error));
 }
 
-TEST(CarBodySpecTest, PresetsAreValidAndUnknownNamesAreNot) {
-    for (const auto& name : CarBodySpec::PresetNames()) {
-        auto s = CarBodySpec::Preset(name);
+TEST(CarBodyPlanTest, PresetsAreValidAndUnknownNamesAreNot) {
+    for (const auto& name : CarBodyPlan::PresetNames()) {
+        auto s = CarBodyPlan::Preset(name);
         ASSERT_TRUE(s) << name;
         EXPECT_EQ(s->name, name);
         EXPECT_TRUE(s->Validate().empty()) << name << ": " << s->Validate().front();
     }
-    EXPECT_FALSE(CarBodySpec::Preset("Tractor"));
+    EXPECT_FALSE(CarBodyPlan::Preset("Tractor"));
 }
 
-TEST(CarBodySpecTest, ValidateNamesTheFaultyField) {
+TEST(CarBodyPlanTest, ValidateNamesTheFaultyField) {
     struct Case {
         const char* what;
-        void (*change)(CarBodySpec&);
+        void (*change)(CarBodyPlan&);
         const char* field;
     };
     const Case cases[] = {
-        {"NaN length", [](CarBodySpec& s) { s.length = std::nanf(""); }, "length"},
-        {"zero wheel radius", [](CarBodySpec& s) { s.wheelRadius = 0; }, "wheelRadius"},
-        {"three doors", [](CarBodySpec& s) { s.doorCount = 3; }, "doorCount"},
-        {"wheels wider than the body", [](CarBodySpec& s) { s.trackFront = s.width; }, "track"},
-        {"roof below the belt", [](CarBodySpec& s) { s.height = s.cabin.beltHeight; }, "height"},
-        {"windscreen behind the roof", [](CarBodySpec& s) { s.cabin.windscreenBase = s.cabin.roofFront + 0.01f; }, "cabin.windscreenBase"},
-        {"belt under the arches", [](CarBodySpec& s) { s.cabin.beltHeight = s.wheelRadius * 1.5f; }, "cabin.beltHeight"},
-        {"negative inset", [](CarBodySpec& s) { s.cabin.roofInset = -0.1f; }, "cabin.roofInset"},
+        {"NaN length", [](CarBodyPlan& s) { s.length = std::nanf(""); }, "length"},
+        {"zero wheel radius", [](CarBodyPlan& s) { s.wheelRadius = 0; }, "wheelRadius"},
+        {"three doors", [](CarBodyPlan& s) { s.doorCount = 3; }, "doorCount"},
+        {"wheels wider than the body", [](CarBodyPlan& s) { s.trackFront = s.width; }, "track"},
+        {"roof below the belt", [](CarBodyPlan& s) { s.height = s.cabin.beltHeight; }, "height"},
+        {"windscreen behind the roof", [](CarBodyPlan& s) { s.cabin.windscreenBase = s.cabin.roofFront + 0.01f; }, "cabin.windscreenBase"},
+        {"belt under the arches", [](CarBodyPlan& s) { s.cabin.beltHeight = s.wheelRadius * 1.5f; }, "cabin.beltHeight"},
+        {"negative inset", [](CarBodyPlan& s) { s.cabin.roofInset = -0.1f; }, "cabin.roofInset"},
     };
     for (const Case& c : cases) {
-        CarBodySpec s = *CarBodySpec::Preset("Velk86_Stock");
+        CarBodyPlan s = *CarBodyPlan::Preset("Velk86_Stock");
         c.change(s);
         const auto faults = s.Validate();
         ASSERT_FALSE(faults.empty()) << c.what;
@@ -258,12 +258,12 @@ TEST(CarBodySpecTest, ValidateNamesTheFaultyField) {
     }
 }
 
-TEST(CarBodySpecTest, JsonRoundTripAndFieldErrors) {
-    const CarBodySpec original = *CarBodySpec::Preset("ZUV_4x4");
-    CarBodySpec back = *CarBodySpec::Preset("Velk86_Stock");
+TEST(CarBodyPlanTest, JsonRoundTripAndFieldErrors) {
+    const CarBodyPlan original = *CarBodyPlan::Preset("ZUV_4x4");
+    CarBodyPlan back = *CarBodyPlan::Preset("Velk86_Stock");
     std::string error;
-    ASSERT_TRUE(ReadCarBodySpec(WriteCarBodySpec(original), back, error)) << error;
-    EXPECT_EQ(WriteCarBodySpec(back), WriteCarBodySpec(original));
+    ASSERT_TRUE(ReadCarBodyPlan(WriteCarBodyPlan(original), back, error)) << error;
+    EXPECT_EQ(WriteCarBodyPlan(back), WriteCarBodyPlan(original));
     EXPECT_EQ(back.rearOpening, RearOpening::SideHingedTailgate);
     EXPECT_TRUE(back.spareWheel);
 
@@ -284,17 +284,17 @@ TEST(CarBodySpecTest, JsonRoundTripAndFieldErrors) {
         {R"([1])", "body: expected an object"},
     };
     for (const Case& c : cases) {
-        CarBodySpec s = original;
+        CarBodyPlan s = original;
         std::string err;
         auto json = platform::JsonValue::Parse(c.json);
         ASSERT_TRUE(json) << c.json;
-        EXPECT_FALSE(ReadCarBodySpec(*json, s, err)) << c.json;
+        EXPECT_FALSE(ReadCarBodyPlan(*json, s, err)) << c.json;
         EXPECT_EQ(err.rfind(c.error, 0), 0u) << c.json << " -> " << err;
-        EXPECT_EQ(WriteCarBodySpec(s), WriteCarBodySpec(original)) << "a failed read left the spec changed";
+        EXPECT_EQ(WriteCarBodyPlan(s), WriteCarBodyPlan(original)) << "a failed read left the plan changed";
     }
-    CarBodySpec s = original;
+    CarBodyPlan s = original;
     auto partial = platform::JsonValue::Parse(R"({"bodyColor": "#ff8000", "length": 4.0})");
-    ASSERT_TRUE(ReadCarBodySpec(*partial, s, error)) << error;
+    ASSERT_TRUE(ReadCarBodyPlan(*partial, s, error)) << error;
     EXPECT_FLOAT_EQ(s.length, 4.0f);
     EXPECT_NEAR(s.bodyColor.g, 128 / 255.0f, 1e-4f);
     EXPECT_FLOAT_EQ(s.width, original.width);

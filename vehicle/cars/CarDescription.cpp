@@ -271,11 +271,11 @@ std::optional<CarDescription> CarDescription::FromJson(const JsonValue& json, st
         r.Float(json, "", "StartEngineDellay", d.startEngineDellay, false, 0.0f);
         r.Float(json, "", "SteerWheelMaxAngle", d.steerWheelMaxAngle, false, 0.0f);
 
-        d.body = CarBodySpec::Preset(carType).value_or(CarBodySpec{});
+        d.body = CarBodyPlan::Preset(carType).value_or(CarBodyPlan{});
         d.body.name = d.carType;
         if (const JsonValue* body = r.Object(json, "", "body", false)) {
             std::string error;
-            if (!ReadCarBodySpec(*body, d.body, error)) r.Fail("body", error);
+            if (!ReadCarBodyPlan(*body, d.body, error)) r.Fail("body", error);
         }
 
         if (const JsonValue* w = r.Object(json, "", "Wheels", true)) {

@@ -8,7 +8,7 @@
 #include "platform/physics/WheelCollider.h"
 #include "platform/storage/Json.h"
 #include "vehicle/CarController.h"
-#include "vehicle/models/CarBodySpec.h"
+#include "vehicle/models/CarBodyPlan.h"
 
 namespace Velk {
 
@@ -46,7 +46,7 @@ struct CarDescription {
     float engineHealth = 100.0f;
     float startEngineDellay = 0.5f;
     float steerWheelMaxAngle = 450.0f;
-    CarBodySpec body;
+    CarBodyPlan body;
     WheelsDescription wheels;
     CarController::EngineConfig engine;
     CarController::SteerConfig steer;

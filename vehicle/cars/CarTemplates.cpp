@@ -43,7 +43,7 @@ void AddBox(GameObject& root, const std::string& name, Vector3 center, Vector3 s
 }
 
 // Stand-in model: a body box, a cabin box and four cylinders.
-CarModelParts BuildPlainModel(const CarBodySpec& s, GameObject& root) {
+CarModelParts BuildPlainModel(const CarBodyPlan& s, GameObject& root) {
     CarModelParts parts;
     float frontEnd = s.wheelbase * 0.5f + s.frontOverhang;
     float centreZ = frontEnd - s.length * 0.5f;
@@ -85,7 +85,7 @@ float CarTemplates::StaticSag(float sprungMass, float spring, float travel) {
 
 platform::Template CarTemplates::Make(const CarDescription& d, CarBuildOptions options) {
     return {d.carType, [d, options](GameObject& root) {
-                const CarBodySpec& s = d.body;
+                const CarBodyPlan& s = d.body;
                 int carLayer = platform::Layers::NameToLayer("Car");
                 if (carLayer >= 0) root.SetLayer(carLayer);
                 root.SetTag("Car");

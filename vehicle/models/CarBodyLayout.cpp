@@ -13,8 +13,8 @@ namespace {
 constexpr float kTaperLength = 0.55f;  // how far from each end the plan-view taper reaches
 }  // namespace
 
-CarBodyLayout::CarBodyLayout(const CarBodySpec& spec) : spec_(spec) {
-    const CarBodySpec& s = spec_;
+CarBodyLayout::CarBodyLayout(const CarBodyPlan& plan) : plan_(plan) {
+    const CarBodyPlan& s = plan_;
     const CarCabinShape& c = s.cabin;
     zFrontAxle = s.wheelbase * 0.5f;
     zRearAxle = -s.wheelbase * 0.5f;
@@ -58,31 +58,31 @@ CarBodyLayout::CarBodyLayout(const CarBodySpec& spec) : spec_(spec) {
 }
 
 float CarBodyLayout::HalfWidth(float z) const {
-    const float half = spec_.width * 0.5f;
+    const float half = plan_.width * 0.5f;
     const float intoEnd = std::max(z - (zFront - kTaperLength), (zRear + kTaperLength) - z);
     const float t = Mathf::Clamp01(intoEnd / kTaperLength);
-    return half * (1.0f - spec_.cabin.noseTaper * t * t);
+    return half * (1.0f - plan_.cabin.noseTaper * t * t);
 }
 
 float CarBodyLayout::Bottom(float z) const {
-    float y = spec_.groundClearance;
-    const float top = spec_.wheelRadius + archRadius;
+    float y = plan_.groundClearance;
+    const float top = plan_.wheelRadius + archRadius;
     for (float axle : {zFrontAxle, zRearAxle}) {
         const float d = (z - axle) / archRadius;
-        if (std::fabs(d) < 1.0f) y = std::max(y, spec_.groundClearance + (top - spec_.groundClearance) * std::sqrt(1.0f - d * d));
+        if (std::fabs(d) < 1.0f) y = std::max(y, plan_.groundClearance + (top - plan_.groundClearance) * std::sqrt(1.0f - d * d));
     }
     return y;
 }
 
 float CarBodyLayout::HoodLine(float z) const {
-    const CarCabinShape& c = spec_.cabin;
+    const CarCabinShape& c = plan_.cabin;
     if (z <= zCowl) return std::max(c.beltHeight, ArchClearance(z));
     const float t = Mathf::Clamp01((zFront - z) / std::max(zFront - zCowl, 0.01f));
     return std::max(c.noseHeight + (c.beltHeight - c.noseHeight) * (2.0f * t - t * t), ArchClearance(z));
 }
 
 float CarBodyLayout::DeckLine(float z) const {
-    const CarCabinShape& c = spec_.cabin;
+    const CarCabinShape& c = plan_.cabin;
     if (z >= zRearWindowBase) return std::max(c.beltHeight, ArchClearance(z));
     const float t = Mathf::Clamp01((zRearWindowBase - z) / std::max(zRearWindowBase - zRear, 0.01f));
     return std::max(c.beltHeight + (c.tailHeight - c.beltHeight) * (2.0f * t - t * t), ArchClearance(z));
@@ -93,7 +93,7 @@ float CarBodyLayout::ArchClearance(float z) const {
 }
 
 float CarBodyLayout::GreenhouseTop(float z) const {
-    const float belt = spec_.cabin.beltHeight;
+    const float belt = plan_.cabin.beltHeight;
     if (z >= zCowl || z <= zRearWindowBase) return belt;
     if (z > zRoofFront) return belt + (roofEdgeY - belt) * (zCowl - z) / std::max(zCowl - zRoofFront, 0.01f);
     if (z >= zRoofRear) return roofEdgeY;
@@ -101,9 +101,9 @@ float CarBodyLayout::GreenhouseTop(float z) const {
 }
 
 float CarBodyLayout::GlassX(float y) const {
-    const float belt = spec_.cabin.beltHeight;
+    const float belt = plan_.cabin.beltHeight;
     const float t = Mathf::Clamp01((y - belt) / std::max(roofEdgeY - belt, 0.01f));
-    return cabinHalfWidth - spec_.cabin.roofInset * t;
+    return cabinHalfWidth - plan_.cabin.roofInset * t;
 }
 
 }  // namespace Velk

@@ -1,19 +1,19 @@
 #pragma once
 // Where things go on a car body: stations along the car, the side profile,
-// the plan-view taper and the wheel arches, all derived from a CarBodySpec.
-// Positions are in model space (see CarBodySpec.h).
-#include "vehicle/models/CarBodySpec.h"
+// the plan-view taper and the wheel arches, all derived from a CarBodyPlan.
+// Positions are in model space (see CarBodyPlan.h).
+#include "vehicle/models/CarBodyPlan.h"
 
 namespace Velk {
 
 class CarBodyLayout {
 public:
-    explicit CarBodyLayout(const CarBodySpec& spec);
+    explicit CarBodyLayout(const CarBodyPlan& plan);
 
-    const CarBodySpec& Spec() const { return spec_; }
+    const CarBodyPlan& Plan() const { return plan_; }
 
     // z of a station given as a fraction of the length from the front.
-    float Station(float fraction) const { return zFront - fraction * spec_.length; }
+    float Station(float fraction) const { return zFront - fraction * plan_.length; }
 
     // Half the body's width at z (narrower towards the ends).
     float HalfWidth(float z) const;
@@ -31,7 +31,7 @@ public:
     // Outer x of the side glass at height y (the cabin leans in towards the roof).
     float GlassX(float y) const;
 
-    bool UprightBack() const { return spec_.rearOpening != RearOpening::Trunk; }
+    bool UprightBack() const { return plan_.rearOpening != RearOpening::Trunk; }
 
     float zFront = 0, zRear = 0;          // bumper faces
     float zFrontFace = 0, zRearFace = 0;  // body ends behind the bumpers
@@ -50,7 +50,7 @@ public:
     float cabinHalfWidth = 0;      // side glass at the belt
 
 private:
-    CarBodySpec spec_;
+    CarBodyPlan plan_;
 };
 
 }  // namespace Velk

@@ -58,7 +58,7 @@ void AddPanel(CarModelContext& ctx, const std::string& name, PanelMeshBuilder& m
 
 void BuildBodyPanels(CarModelContext& ctx) {
     const CarBodyLayout& L = ctx.layout;
-    const CarBodySpec& s = ctx.spec;
+    const CarBodyPlan& s = ctx.plan;
     const float corner = s.cabin.cornerRadius;
     auto width = [&L](float z) { return L.HalfWidth(z); };
     auto bottom = [&L](float z) { return L.Bottom(z); };
@@ -85,7 +85,7 @@ void BuildBodyPanels(CarModelContext& ctx) {
         t.halfWidth = width;
         t.bottom = bottom;
         t.top = [&L, trunk](float z) {
-            return trunk ? L.DeckLine(z) - L.lidThickness : std::max(L.Spec().cabin.beltHeight, L.ArchClearance(z));
+            return trunk ? L.DeckLine(z) - L.lidThickness : std::max(L.Plan().cabin.beltHeight, L.ArchClearance(z));
         };
         t.topRadius = corner;
         t.bottomRadius = corner * 0.5f;

@@ -39,7 +39,7 @@ void AddSeat(CarModelContext& ctx, platform::Transform& cabin, const std::string
 
 void BuildCabin(CarModelContext& ctx) {
     const CarBodyLayout& L = ctx.layout;
-    const CarBodySpec& s = ctx.spec;
+    const CarBodyPlan& s = ctx.plan;
     const float belt = s.cabin.beltHeight;
     GameObject& cabin = ctx.AddObject("Cabin", *ctx.body, Vector3::zero);
     ctx.parts.cabin = &cabin.GetTransform();

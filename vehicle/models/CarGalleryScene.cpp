@@ -40,14 +40,14 @@ void BuildCarGallery() {
     ground.AddComponent<MeshRenderer>().SetSharedMaterial(groundMat);
 
     // Two rows of three, each car turned to show its front three-quarter.
-    const auto& names = CarBodySpec::PresetNames();
+    const auto& names = CarBodyPlan::PresetNames();
     for (std::size_t i = 0; i < names.size(); ++i) {
         const float x = (static_cast<float>(i % 3) - 1.0f) * 5.2f;
         const float z = i < 3 ? -2.6f : 3.4f;
         auto& car = GameObject::Create(names[i]);
         car.GetTransform().SetPosition({x, 0, z});
         car.GetTransform().SetRotation(Quaternion::Euler(0, 215.0f, 0));
-        CarModelBuilder::Build(*CarBodySpec::Preset(names[i]), car);
+        CarModelBuilder::Build(*CarBodyPlan::Preset(names[i]), car);
     }
 }
 

@@ -35,7 +35,7 @@ void AddFixedPane(CarModelContext& ctx, CarGlassKind kind, const std::string& na
 
 void BuildGlazing(CarModelContext& ctx) {
     const CarBodyLayout& L = ctx.layout;
-    const CarBodySpec& s = ctx.spec;
+    const CarBodyPlan& s = ctx.plan;
     const float belt = s.cabin.beltHeight;
     const float inset = L.pillarWidth * 0.4f;
     const float xb = L.GlassX(belt) - inset, xt = L.GlassX(L.roofEdgeY) - inset;
@@ -75,7 +75,7 @@ void AddLamp(CarModelContext& ctx, CarLampKind kind, CarSide side, const std::st
 
 void BuildLamps(CarModelContext& ctx) {
     const CarBodyLayout& L = ctx.layout;
-    const CarBodySpec& s = ctx.spec;
+    const CarBodyPlan& s = ctx.plan;
     const auto& mat = ctx.materials;
     const platform::Color headOn{4.0f, 3.9f, 3.5f, 1}, tailOn{1.2f, 0.05f, 0.03f, 1}, brakeOn{4.0f, 0.15f, 0.1f, 1},
         reverseOn{3.0f, 3.0f, 3.0f, 1};

@@ -23,18 +23,18 @@ std::shared_ptr<Material> Make(ShaderKind kind, Color color, const std::string& 
 
 }  // namespace
 
-CarMaterials CarMaterials::For(const CarBodySpec& spec) {
+CarMaterials CarMaterials::For(const CarBodyPlan& plan) {
     CarMaterials m;
-    m.paint = Make(ShaderKind::Lit, spec.bodyColor, spec.name + "_Paint", 0.7f);
-    m.trim = Make(ShaderKind::Lit, spec.trimColor, spec.name + "_Trim", 0.3f);
-    m.chrome = Make(ShaderKind::Lit, {0.82f, 0.83f, 0.85f, 1}, spec.name + "_Chrome", 0.9f);
-    m.rubber = Make(ShaderKind::Lit, {0.07f, 0.07f, 0.075f, 1}, spec.name + "_Tyre", 0.1f);
-    m.rim = Make(ShaderKind::Lit, spec.rimColor, spec.name + "_Rim", 0.8f);
-    m.interior = Make(ShaderKind::Lit, spec.interiorColor, spec.name + "_Interior", 0.2f);
-    m.grille = Make(ShaderKind::Lit, {0.05f, 0.05f, 0.055f, 1}, spec.name + "_Grille", 0.4f);
-    m.glass = Make(ShaderKind::Transparent, {0.16f, 0.22f, 0.28f, 0.55f}, spec.name + "_Glass", 0.95f);
+    m.paint = Make(ShaderKind::Lit, plan.bodyColor, plan.name + "_Paint", 0.7f);
+    m.trim = Make(ShaderKind::Lit, plan.trimColor, plan.name + "_Trim", 0.3f);
+    m.chrome = Make(ShaderKind::Lit, {0.82f, 0.83f, 0.85f, 1}, plan.name + "_Chrome", 0.9f);
+    m.rubber = Make(ShaderKind::Lit, {0.07f, 0.07f, 0.075f, 1}, plan.name + "_Tyre", 0.1f);
+    m.rim = Make(ShaderKind::Lit, plan.rimColor, plan.name + "_Rim", 0.8f);
+    m.interior = Make(ShaderKind::Lit, plan.interiorColor, plan.name + "_Interior", 0.2f);
+    m.grille = Make(ShaderKind::Lit, {0.05f, 0.05f, 0.055f, 1}, plan.name + "_Grille", 0.4f);
+    m.glass = Make(ShaderKind::Transparent, {0.16f, 0.22f, 0.28f, 0.55f}, plan.name + "_Glass", 0.95f);
     auto lamp = [&](Color lens, Color glow, const char* what) {
-        auto l = Make(ShaderKind::Emissive, lens, spec.name + "_" + what, 0.9f);
+        auto l = Make(ShaderKind::Emissive, lens, plan.name + "_" + what, 0.9f);
         l->emissionColor = glow;
         return l;
     };
@@ -46,8 +46,8 @@ CarMaterials CarMaterials::For(const CarBodySpec& spec) {
     return m;
 }
 
-CarModelContext::CarModelContext(const CarBodySpec& s, GameObject& r, CarModelParts& p)
-    : spec(s), layout(s), materials(CarMaterials::For(s)), parts(p), root(r.GetTransform()) {}
+CarModelContext::CarModelContext(const CarBodyPlan& s, GameObject& r, CarModelParts& p)
+    : plan(s), layout(s), materials(CarMaterials::For(s)), parts(p), root(r.GetTransform()) {}
 
 GameObject& CarModelContext::AddObject(const std::string& name, platform::Transform& parent, Vector3 origin,
                                        Vector3 parentOrigin) {
@@ -94,15 +94,15 @@ const CarHingedPart* CarModelParts::FindHinged(CarPartKind kind, CarSide side, b
     return nullptr;
 }
 
-CarModelParts CarModelBuilder::Build(const CarBodySpec& spec, GameObject& root) {
+CarModelParts CarModelBuilder::Build(const CarBodyPlan& plan, GameObject& root) {
     CarModelParts parts;
-    const auto faults = spec.Validate();
+    const auto faults = plan.Validate();
     if (!faults.empty()) {
-        platform::Log::Error(platform::Format("[{0}] car model not built: {1}", spec.name, faults.front()));
+        platform::Log::Error(platform::Format("[{0}] car model not built: {1}", plan.name, faults.front()));
         return parts;
     }
     parts.root = &root.GetTransform();
-    CarModelContext ctx(spec, root, parts);
+    CarModelContext ctx(plan, root, parts);
     GameObject& body = ctx.AddObject("Body", ctx.root, Vector3::zero);
     ctx.body = &body.GetTransform();
     parts.body = ctx.body;

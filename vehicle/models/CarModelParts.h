@@ -1,7 +1,7 @@
 #pragma once
 // What the car model builder hands back: handles to the pieces other systems
 // drive (wheels, steering wheel, lamps) or break off (doors, hood, bumpers,
-// glass). Points and axes are in the car's model space (see CarBodySpec.h).
+// glass). Points and axes are in the car's model space (see CarBodyPlan.h).
 #include <array>
 #include <string>
 #include <vector>
@@ -95,7 +95,7 @@ struct CarModelParts {
     platform::Ref<platform::Transform> steeringWheel;
     std::vector<platform::Ref<platform::Transform>> seats;
     // The shell's box in model space: panels, openings, glass and lamps
-    // (mirrors, wing, rack and spare wheel left out), as the spec's
+    // (mirrors, wing, rack and spare wheel left out), as the plan's
     // length, width and height measure it.
     platform::Bounds bodyBounds;
     int vertexCount = 0;  // every mesh the builder made

@@ -17,14 +17,14 @@ struct CarMaterials {
     std::shared_ptr<platform::Material> paint, trim, chrome, rubber, rim, interior, glass, lampGlass, grille;
     std::shared_ptr<platform::Material> headLamp, tailLamp, brakeLamp, reverseLamp;
 
-    static CarMaterials For(const CarBodySpec& spec);
+    static CarMaterials For(const CarBodyPlan& plan);
 };
 
 class CarModelContext {
 public:
-    CarModelContext(const CarBodySpec& spec, platform::GameObject& root, CarModelParts& parts);
+    CarModelContext(const CarBodyPlan& plan, platform::GameObject& root, CarModelParts& parts);
 
-    const CarBodySpec& spec;
+    const CarBodyPlan& plan;
     CarBodyLayout layout;
     CarMaterials materials;
     CarModelParts& parts;
@@ -64,7 +64,7 @@ void AddSideGlass(CarModelContext& ctx, CarSide side, const std::string& name, p
                   platform::Vector3 parentOrigin, float zRear, float zFront);
 // Tyre and rim of a wheel centred at the origin with its axle along X; the
 // rim's face looks towards +X, or -X when `mirrored`.
-void AddTyre(PanelMeshBuilder& mesh, const CarBodySpec& spec, bool mirrored);
-void AddRim(PanelMeshBuilder& mesh, const CarBodySpec& spec, bool mirrored);
+void AddTyre(PanelMeshBuilder& mesh, const CarBodyPlan& plan, bool mirrored);
+void AddRim(PanelMeshBuilder& mesh, const CarBodyPlan& plan, bool mirrored);
 
 }  // namespace Velk

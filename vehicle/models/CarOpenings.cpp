@@ -98,7 +98,7 @@ void AddPane(CarModelContext& ctx, CarGlassKind kind, CarSide side, const std::s
 void AddSideGlass(CarModelContext& ctx, CarSide side, const std::string& name, platform::Transform& parent,
                   Vector3 parentOrigin, float zRear, float zFront) {
     const CarBodyLayout& L = ctx.layout;
-    const float belt = ctx.spec.cabin.beltHeight;
+    const float belt = ctx.plan.cabin.beltHeight;
     const float sx = side == CarSide::Left ? -1.0f : 1.0f;
     if (zFront - zRear < 0.06f) return;
     PanelMeshBuilder m;
@@ -120,7 +120,7 @@ namespace {
 
 void BuildDoors(CarModelContext& ctx) {
     const CarBodyLayout& L = ctx.layout;
-    const CarBodySpec& s = ctx.spec;
+    const CarBodyPlan& s = ctx.plan;
     const float belt = s.cabin.beltHeight;
     struct Span { float zRear, zFront; bool front; };
     std::vector<Span> spans;
@@ -204,7 +204,7 @@ void BuildHood(CarModelContext& ctx) {
 
 void AddWing(CarModelContext& ctx, platform::Transform& trunk, Vector3 trunkOrigin) {
     const CarBodyLayout& L = ctx.layout;
-    const CarBodySpec& s = ctx.spec;
+    const CarBodyPlan& s = ctx.plan;
     PanelMeshBuilder m;
     const float zc = L.zRearFace + 0.2f;
     const float deck = L.DeckLine(zc);
@@ -230,7 +230,7 @@ void BuildTrunk(CarModelContext& ctx) {
     GameObject& trunk = AddHinged(ctx, {CarPartKind::Trunk, CarSide::Centre, true, "Trunk", anchor, Vector3::right,
                                         Vector3::up, Vector3::up, 70.0f, 9.0f},
                                   m, ctx.materials.paint);
-    if (ctx.spec.rearWing) AddWing(ctx, trunk.GetTransform(), anchor);
+    if (ctx.plan.rearWing) AddWing(ctx, trunk.GetTransform(), anchor);
 }
 
 // One leaf of an upright rear opening, x from x0 to x1 (x0 < x1): a panel
@@ -238,7 +238,7 @@ void BuildTrunk(CarModelContext& ctx) {
 void AddRearLeaf(CarModelContext& ctx, PanelMeshBuilder& m, float x0, float x1, float yBottom, bool outerLeft,
                  bool outerRight) {
     const CarBodyLayout& L = ctx.layout;
-    const float belt = ctx.spec.cabin.beltHeight;
+    const float belt = ctx.plan.cabin.beltHeight;
     const float t = L.doorThickness;
     const float zFace = L.zRearFace;
     const float scaleTop = L.GlassX(L.roofEdgeY) / L.GlassX(belt);
@@ -263,7 +263,7 @@ void AddRearLeaf(CarModelContext& ctx, PanelMeshBuilder& m, float x0, float x1, 
 
 void BuildUprightRear(CarModelContext& ctx) {
     const CarBodyLayout& L = ctx.layout;
-    const CarBodySpec& s = ctx.spec;
+    const CarBodyPlan& s = ctx.plan;
     const float belt = s.cabin.beltHeight;
     const float hw = std::min(L.HalfWidth(L.zRearFace) - 0.02f, L.GlassX(belt) + 0.01f);
     const float yBottom = L.bumperTop + 0.16f;
@@ -319,8 +319,8 @@ void BuildUprightRear(CarModelContext& ctx) {
 
 void BuildBumpers(CarModelContext& ctx) {
     const CarBodyLayout& L = ctx.layout;
-    const bool painted = ctx.spec.style == CarBodyStyle::Sports || ctx.spec.style == CarBodyStyle::Race ||
-                         ctx.spec.style == CarBodyStyle::Suv;
+    const bool painted = ctx.plan.style == CarBodyStyle::Sports || ctx.plan.style == CarBodyStyle::Race ||
+                         ctx.plan.style == CarBodyStyle::Suv;
     for (bool front : {true, false}) {
         const float zOuter = front ? L.zFront : L.zRear;
         const float zInner = front ? L.zFrontFace - 0.03f : L.zRearFace + 0.03f;

@@ -11,9 +11,9 @@ using platform::Vector3;
 
 namespace {
 
-int WheelSegments(const CarBodySpec& s) { return s.style == CarBodyStyle::OffRoad ? 30 : 28; }
+int WheelSegments(const CarBodyPlan& s) { return s.style == CarBodyStyle::OffRoad ? 30 : 28; }
 
-float RimRadius(const CarBodySpec& s) {
+float RimRadius(const CarBodyPlan& s) {
     switch (s.style) {
         case CarBodyStyle::OffRoad: return s.wheelRadius * 0.56f;
         case CarBodyStyle::Race:
@@ -24,7 +24,7 @@ float RimRadius(const CarBodySpec& s) {
 
 }  // namespace
 
-void AddTyre(PanelMeshBuilder& mesh, const CarBodySpec& s, bool mirrored) {
+void AddTyre(PanelMeshBuilder& mesh, const CarBodyPlan& s, bool mirrored) {
     const float r = s.wheelRadius, w = s.wheelWidth * 0.5f, rim = RimRadius(s);
     const float sh = std::fmin(0.035f, w * 0.4f);
     const float sx = mirrored ? -1.0f : 1.0f;
@@ -42,7 +42,7 @@ void AddTyre(PanelMeshBuilder& mesh, const CarBodySpec& s, bool mirrored) {
     });
 }
 
-void AddRim(PanelMeshBuilder& mesh, const CarBodySpec& s, bool mirrored) {
+void AddRim(PanelMeshBuilder& mesh, const CarBodyPlan& s, bool mirrored) {
     const float w = s.wheelWidth * 0.5f, rim = RimRadius(s) + 0.004f;
     const float hub = rim * 0.28f;
     const float face = w * 0.55f;
@@ -64,7 +64,7 @@ void AddRim(PanelMeshBuilder& mesh, const CarBodySpec& s, bool mirrored) {
 }
 
 void BuildWheels(CarModelContext& ctx) {
-    const CarBodySpec& s = ctx.spec;
+    const CarBodyPlan& s = ctx.plan;
     const CarBodyLayout& L = ctx.layout;
     const char* names[4] = {"Wheel_FL", "Wheel_FR", "Wheel_RL", "Wheel_RR"};
     for (int i = 0; i < 4; ++i) {

@@ -93,8 +93,8 @@ vec3 Light(vec3 n, vec3 v, vec3 l, vec3 c, float gloss) {
     float ndl = max(dot(n, l), 0.0);
     vec3 h = normalize(l + v);
     float power = exp2(1.0 + gloss * 10.0);
-    float spec = pow(max(dot(n, h), 0.0), power) * gloss * (power + 8.0) / 48.0;
-    return c * (ndl + spec * ndl);
+    float specular = pow(max(dot(n, h), 0.0), power) * gloss * (power + 8.0) / 48.0;
+    return c * (ndl + specular * ndl);
 }
 
 vec4 Layer(sampler2D s, int i) { return texture(s, vUV * uSplatST[i].xy + uSplatST[i].zw); }

@@ -1,4 +1,4 @@
-#include "vehicle/models/CarBodySpec.h"
+#include "vehicle/models/CarBodyPlan.h"
 
 #include <cmath>
 
@@ -11,8 +11,8 @@ using platform::JsonValue;
 
 namespace {
 
-CarBodySpec Stock86() {
-    CarBodySpec s;
+CarBodyPlan Stock86() {
+    CarBodyPlan s;
     s.name = "Velk86_Stock";
     s.style = CarBodyStyle::Sedan;
     s.length = 4.20f; s.width = 1.64f; s.height = 1.38f;
@@ -27,8 +27,8 @@ CarBodySpec Stock86() {
     return s;
 }
 
-CarBodySpec Zuv4x4() {
-    CarBodySpec s;
+CarBodyPlan Zuv4x4() {
+    CarBodyPlan s;
     s.name = "ZUV_4x4";
     s.style = CarBodyStyle::OffRoad;
     s.length = 3.90f; s.width = 1.72f; s.height = 1.85f;
@@ -44,8 +44,8 @@ CarBodySpec Zuv4x4() {
     return s;
 }
 
-CarBodySpec S34Race() {
-    CarBodySpec s;
+CarBodyPlan S34Race() {
+    CarBodyPlan s;
     s.name = "S34_Race";
     s.style = CarBodyStyle::Race;
     s.length = 4.35f; s.width = 1.86f; s.height = 1.16f;
@@ -61,8 +61,8 @@ CarBodySpec S34Race() {
     return s;
 }
 
-CarBodySpec SportCar() {
-    CarBodySpec s;
+CarBodyPlan SportCar() {
+    CarBodyPlan s;
     s.name = "Sport";
     s.style = CarBodyStyle::Sports;
     s.length = 4.45f; s.width = 1.84f; s.height = 1.24f;
@@ -77,8 +77,8 @@ CarBodySpec SportCar() {
     return s;
 }
 
-CarBodySpec VanCar() {
-    CarBodySpec s;
+CarBodyPlan VanCar() {
+    CarBodyPlan s;
     s.name = "Van";
     s.style = CarBodyStyle::Van;
     s.length = 4.90f; s.width = 1.90f; s.height = 2.10f;
@@ -94,8 +94,8 @@ CarBodySpec VanCar() {
     return s;
 }
 
-CarBodySpec SuvCar() {
-    CarBodySpec s;
+CarBodyPlan SuvCar() {
+    CarBodyPlan s;
     s.name = "Suv";
     s.style = CarBodyStyle::Suv;
     s.length = 4.80f; s.width = 1.94f; s.height = 1.78f;
@@ -113,19 +113,19 @@ CarBodySpec SuvCar() {
 
 struct Field {
     const char* name;
-    float CarBodySpec::*member;
+    float CarBodyPlan::*member;
 };
 constexpr Field kSpecFloats[] = {
-    {"length", &CarBodySpec::length},
-    {"width", &CarBodySpec::width},
-    {"height", &CarBodySpec::height},
-    {"wheelbase", &CarBodySpec::wheelbase},
-    {"frontOverhang", &CarBodySpec::frontOverhang},
-    {"trackFront", &CarBodySpec::trackFront},
-    {"trackRear", &CarBodySpec::trackRear},
-    {"groundClearance", &CarBodySpec::groundClearance},
-    {"wheelRadius", &CarBodySpec::wheelRadius},
-    {"wheelWidth", &CarBodySpec::wheelWidth},
+    {"length", &CarBodyPlan::length},
+    {"width", &CarBodyPlan::width},
+    {"height", &CarBodyPlan::height},
+    {"wheelbase", &CarBodyPlan::wheelbase},
+    {"frontOverhang", &CarBodyPlan::frontOverhang},
+    {"trackFront", &CarBodyPlan::trackFront},
+    {"trackRear", &CarBodyPlan::trackRear},
+    {"groundClearance", &CarBodyPlan::groundClearance},
+    {"wheelRadius", &CarBodyPlan::wheelRadius},
+    {"wheelWidth", &CarBodyPlan::wheelWidth},
 };
 struct CabinField {
     const char* name;
@@ -145,23 +145,23 @@ constexpr CabinField kCabinFloats[] = {
 };
 struct BoolField {
     const char* name;
-    bool CarBodySpec::*member;
+    bool CarBodyPlan::*member;
 };
 constexpr BoolField kSpecBools[] = {
-    {"spareWheel", &CarBodySpec::spareWheel},
-    {"rearWing", &CarBodySpec::rearWing},
-    {"roofRack", &CarBodySpec::roofRack},
-    {"cargoWindows", &CarBodySpec::cargoWindows},
+    {"spareWheel", &CarBodyPlan::spareWheel},
+    {"rearWing", &CarBodyPlan::rearWing},
+    {"roofRack", &CarBodyPlan::roofRack},
+    {"cargoWindows", &CarBodyPlan::cargoWindows},
 };
 struct ColorField {
     const char* name;
-    Color CarBodySpec::*member;
+    Color CarBodyPlan::*member;
 };
 constexpr ColorField kSpecColors[] = {
-    {"bodyColor", &CarBodySpec::bodyColor},
-    {"trimColor", &CarBodySpec::trimColor},
-    {"rimColor", &CarBodySpec::rimColor},
-    {"interiorColor", &CarBodySpec::interiorColor},
+    {"bodyColor", &CarBodyPlan::bodyColor},
+    {"trimColor", &CarBodyPlan::trimColor},
+    {"rimColor", &CarBodyPlan::rimColor},
+    {"interiorColor", &CarBodyPlan::interiorColor},
 };
 
 constexpr CarBodyStyle kStyles[] = {CarBodyStyle::Sedan, CarBodyStyle::OffRoad, CarBodyStyle::Race,
@@ -231,7 +231,7 @@ const char* ToString(RearOpening opening) {
     return "Trunk";
 }
 
-std::vector<std::string> CarBodySpec::Validate() const {
+std::vector<std::string> CarBodyPlan::Validate() const {
     std::vector<std::string> faults;
     auto need = [&](bool ok, const std::string& text) {
         if (!ok) faults.push_back(text);
@@ -271,12 +271,12 @@ std::vector<std::string> CarBodySpec::Validate() const {
     return faults;
 }
 
-const std::vector<std::string>& CarBodySpec::PresetNames() {
+const std::vector<std::string>& CarBodyPlan::PresetNames() {
     static const std::vector<std::string> names{"Velk86_Stock", "ZUV_4x4", "S34_Race", "Sport", "Van", "Suv"};
     return names;
 }
 
-std::optional<CarBodySpec> CarBodySpec::Preset(std::string_view carType) {
+std::optional<CarBodyPlan> CarBodyPlan::Preset(std::string_view carType) {
     if (carType == "Velk86_Stock") return Stock86();
     if (carType == "ZUV_4x4") return Zuv4x4();
     if (carType == "S34_Race") return S34Race();
@@ -286,12 +286,12 @@ std::optional<CarBodySpec> CarBodySpec::Preset(std::string_view carType) {
     return std::nullopt;
 }
 
-bool ReadCarBodySpec(const JsonValue& body, CarBodySpec& inOut, std::string& error) {
+bool ReadCarBodyPlan(const JsonValue& body, CarBodyPlan& inOut, std::string& error) {
     if (!body.IsObject()) {
         error = "body: expected an object";
         return false;
     }
-    CarBodySpec s = inOut;
+    CarBodyPlan s = inOut;
     if (const JsonValue* v = body.Find("name")) {
         if (!v->IsString()) { error = "body.name: expected a string"; return false; }
         s.name = v->AsString();
@@ -342,7 +342,7 @@ bool ReadCarBodySpec(const JsonValue& body, CarBodySpec& inOut, std::string& err
     return true;
 }
 
-JsonValue WriteCarBodySpec(const CarBodySpec& s) {
+JsonValue WriteCarBodyPlan(const CarBodyPlan& s) {
     JsonValue body = JsonValue::MakeObject();
     body.Set("name", s.name);
     body.Set("style", ToString(s.style));

@@ -42,7 +42,7 @@ struct CarCabinShape {
     float noseTaper = 0.06f;       // plan-view narrowing at the front and rear ends (fraction of width)
 };
 
-struct CarBodySpec {
+struct CarBodyPlan {
     std::string name = "Car";  // the car type, e.g. "Velk86_Stock"
     CarBodyStyle style = CarBodyStyle::Sedan;
 
@@ -74,21 +74,21 @@ struct CarBodySpec {
     float RearOverhang() const { return length - wheelbase - frontOverhang; }
 
     // Problems that would make a broken model, one text per fault naming the
-    // field; empty when the spec can be built.
+    // field; empty when the plan can be built.
     std::vector<std::string> Validate() const;
 
     // The six stock cars by type name ("Velk86_Stock", "ZUV_4x4", "S34_Race",
     // "Sport", "Van", "Suv"); nullopt for any other name.
-    static std::optional<CarBodySpec> Preset(std::string_view carType);
+    static std::optional<CarBodyPlan> Preset(std::string_view carType);
     static const std::vector<std::string>& PresetNames();
 };
 
 // Reads a "body" object over `base` (absent fields keep base's values).
 // False with a message naming the field when a field has the wrong type or
 // the result fails Validate().
-bool ReadCarBodySpec(const platform::JsonValue& body, CarBodySpec& inOut, std::string& error);
-// The spec as a "body" object, every field written.
-platform::JsonValue WriteCarBodySpec(const CarBodySpec& spec);
+bool ReadCarBodyPlan(const platform::JsonValue& body, CarBodyPlan& inOut, std::string& error);
+// The plan as a "body" object, every field written.
+platform::JsonValue WriteCarBodyPlan(const CarBodyPlan& plan);
 
 const char* ToString(CarBodyStyle style);
 const char* ToString(RearOpening opening);
