@@ -13,6 +13,7 @@
 #include "platform/core/Random.h"
 #include "platform/core/Time.h"
 #include "platform/scene/World.h"
+#include "platform/storage/DataFolder.h"
 
 #ifndef CRUMPLE_CONTENT_DIR
 #define CRUMPLE_CONTENT_DIR "content"
@@ -31,13 +32,6 @@ struct AppState {
     Window* window = nullptr;
 };
 AppState g_app;
-
-std::filesystem::path DefaultDataPath() {
-    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) return std::filesystem::path(xdg) / "crumple";
-    if (const char* home = std::getenv("HOME"); home && *home)
-        return std::filesystem::path(home) / ".local" / "share" / "crumple";
-    return std::filesystem::temp_directory_path() / "crumple";
-}
 
 LogLevel ParseLevel(const std::string& s) {
     if (s == "warning") return LogLevel::Warning;
@@ -65,7 +59,7 @@ bool Application::IsMobilePlatform() { return g_app.options.mobile; }
 bool Application::IsFocused() { return g_app.focused; }
 const CommandLineOptions& Application::Options() { return g_app.options; }
 const std::filesystem::path& Application::DataPath() {
-    if (g_app.dataPath.empty()) g_app.dataPath = DefaultDataPath();
+    if (g_app.dataPath.empty()) g_app.dataPath = UserDataFolder();
     std::error_code ec;
     std::filesystem::create_directories(g_app.dataPath, ec);
     return g_app.dataPath;
@@ -84,7 +78,7 @@ int Application::Run(int argc, const char* const* argv, const GameSetup& setup) 
     g_app.options = parsed.options;
     const CommandLineOptions& opt = g_app.options;
     Log::SetMinimumLevel(ParseLevel(opt.logLevel));
-    g_app.dataPath = opt.dataDir.empty() ? DefaultDataPath() : std::filesystem::path(opt.dataDir);
+    g_app.dataPath = opt.dataDir.empty() ? UserDataFolder() : std::filesystem::path(opt.dataDir);
     if (!opt.contentDir.empty()) g_app.contentPath = opt.contentDir;
     {
         std::error_code ec;
