@@ -9,10 +9,19 @@
 
 namespace platform {
 
+namespace {
+std::uint64_t canvasGeneration = 0;
+}
+
 void Canvas::Awake() {
+    ++canvasGeneration;
     RectTransform& rt = RectOf(GetGameObject());
     rt.SetPivot({0.5f, 0.5f});
 }
+
+void Canvas::OnDestroy() { ++canvasGeneration; }
+
+std::uint64_t Canvas::Generation() { return canvasGeneration; }
 
 bool Canvas::IsRootCanvas() const {
     for (Transform* p = GetTransform().Parent(); p; p = p->Parent())

@@ -1,5 +1,7 @@
 #pragma once
 // Screen-space overlay canvases, their scaler, and canvas groups.
+#include <cstdint>
+
 #include "platform/core/Vector2.h"
 #include "platform/scene/Component.h"
 
@@ -33,6 +35,9 @@ public:
     static Canvas* Of(const GameObject& object);
 
     void Awake() override;
+    void OnDestroy() override;
+    // Changes when any canvas wakes or leaves, so the UI system knows its list is stale.
+    static std::uint64_t Generation();
 
 private:
     float scaleFactor_ = 1.0f;

@@ -168,12 +168,30 @@ UISystem* UISystem::Find() {
 
 Vector2 UISystem::ScreenSize() const { return screenOverride_ ? *screenOverride_ : Draw2D::ScreenSize(); }
 
-std::vector<Canvas*> UISystem::RootCanvases() const {
+// The list goes stale when a canvas wakes or leaves (generation), dies unawake
+// (its handle) or changes scene (which moves it in the object order); while
+// the world builds, canvases waiting to wake count too, so it is rescanned.
+void UISystem::RefreshKnown(World& w) {
+    bool stale = knownWorld_ != &w || knownGeneration_ != Canvas::Generation() || w.Constructing();
+    for (std::size_t i = 0; !stale && i < known_.size(); ++i)
+        stale = !known_[i].alive || known_[i].canvas->GetGameObject().GetScene().Handle() != known_[i].sceneId;
+    if (!stale) return;
+    known_.clear();
+    for (Canvas* c : w.FindObjectsOfType<Canvas>(true))
+        known_.push_back(Known{c, Ref<Canvas>(c), c->GetGameObject().GetScene().Handle()});
+    knownWorld_ = &w;
+    knownGeneration_ = Canvas::Generation();
+}
+
+std::vector<Canvas*> UISystem::RootCanvases() {
     std::vector<Canvas*> out;
     World* w = World::TryCurrent();
     if (!w) return out;
-    for (Canvas* c : w->FindObjectsOfType<Canvas>())
-        if (c->IsRootCanvas()) out.push_back(c);
+    RefreshKnown(*w);
+    // The same filter as the world's search for active, enabled canvases.
+    for (const Known& k : known_)
+        if (k.canvas->GetGameObject().ActiveInHierarchy() && k.canvas->Enabled() && k.canvas->IsRootCanvas())
+            out.push_back(k.canvas);
     std::stable_sort(out.begin(), out.end(), [](Canvas* a, Canvas* b) { return a->sortOrder < b->sortOrder; });
     return out;
 }

@@ -2,6 +2,7 @@
 // The UI engine system: each frame it sizes the canvases for the screen, runs
 // the layout, turns pointer samples into UI events (before the behaviours'
 // updates) and hands the canvases' triangles to the 2D pass (at render).
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <optional>
@@ -14,6 +15,7 @@
 namespace platform {
 
 class Canvas;
+class World;
 class Graphic;
 
 struct RaycastResult {
@@ -68,7 +70,19 @@ private:
     };
     void ProcessOne(PointerState& state, const PointerSample& s);
     void Release(PointerState& state, GameObject* hit);
-    std::vector<Canvas*> RootCanvases() const;
+    std::vector<Canvas*> RootCanvases();
+
+    // Every canvas of the world in its object order, awake or not; rescanned
+    // only when it may be stale.
+    struct Known {
+        Canvas* canvas;
+        Ref<Canvas> alive;
+        int sceneId;
+    };
+    void RefreshKnown(World& w);
+    std::vector<Known> known_;
+    World* knownWorld_ = nullptr;
+    std::uint64_t knownGeneration_ = 0;
 
     std::shared_ptr<PointerSource> source_;
     std::optional<Vector2> screenOverride_;
