@@ -252,3 +252,50 @@ TEST_F(UITest, DestroyingTheButtonBeingPressedIsSafe) {
 }
 
 }  // namespace
+
+// Canvases of equal sort order stack in the world's object order; the UI
+// system's kept list must follow every change that alters that order or set.
+TEST_F(UITest, EqualOrderCanvasesFollowTheWorldsObjectOrder) {
+    struct Case {
+        const char* name;
+        void (*change)(std::vector<GameObject*>& canvases);
+    };
+    const Case cases[] = {
+        {"moved to the persistent scene", [](std::vector<GameObject*>& c) { World::Current().DontDestroyOnLoad(*c[0]); }},
+        {"disabled", [](std::vector<GameObject*>& c) { c[2]->GetComponent<Canvas>()->SetEnabled(false); }},
+        {"deactivated", [](std::vector<GameObject*>& c) { c[2]->SetActive(false); }},
+        {"destroyed", [](std::vector<GameObject*>& c) { Object::DestroyImmediate(c[2]); }},
+        {"canvas removed", [](std::vector<GameObject*>& c) { Object::DestroyImmediate(c[2]->GetComponent<Canvas>()); }},
+        {"made under another canvas",
+         [](std::vector<GameObject*>& c) { c[2]->GetTransform().SetParent(&c[0]->GetTransform(), false); }},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        World w;
+        UISystem& s = UISystem::Get();
+        s.SetScreenSize(Vector2(1280, 720));
+        s.SetPointerSource(nullptr);
+        std::vector<GameObject*> canvases;
+        for (const char* n : {"a", "b", "c"}) {
+            RectTransform& rt = CreateUIObject(n);
+            rt.GetGameObject().AddComponent<Canvas>();
+            RectTransform& img = CreateUIObject(n, &rt);
+            img.StretchToParent();
+            img.GetGameObject().AddComponent<Image>();
+            canvases.push_back(&rt.GetGameObject());
+        }
+        s.UpdateLayout();
+        EXPECT_EQ(s.RaycastAll({640, 360}).front().gameObject->Name(), "c");
+        k.change(canvases);
+        s.UpdateLayout();
+        std::vector<std::string> want;
+        for (Canvas* c : w.FindObjectsOfType<Canvas>())
+            if (c->IsRootCanvas()) want.insert(want.begin(), c->GetGameObject().Name());
+        std::vector<std::string> got;
+        for (const RaycastResult& r : s.RaycastAll({640, 360})) {
+            const std::string root = Canvas::Of(*r.gameObject)->GetGameObject().Name();
+            if (got.empty() || got.back() != root) got.push_back(root);
+        }
+        EXPECT_EQ(got, want);
+    }
+}
