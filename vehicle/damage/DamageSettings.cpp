@@ -1,11 +1,9 @@
 #include "vehicle/damage/DamageSettings.h"
 
-#include <cmath>
-#include <functional>
-
 #include "platform/core/Format.h"
 #include "platform/core/Log.h"
 #include "platform/storage/DataAssets.h"
+#include "platform/storage/JsonFields.h"
 
 namespace Velk {
 
@@ -13,100 +11,27 @@ using platform::JsonValue;
 
 namespace {
 
-// One settable field: where it goes and how it is checked.
-struct Field {
-    const char* name;
-    std::function<bool(const JsonValue&)> set;  // false: wrong type or range
-    const char* expected;
-};
+using platform::JsonFieldReader;
 
-Field Number(const char* name, float& out, float min = -INFINITY) {
-    return {name,
-            [&out, min](const JsonValue& v) {
-                if (!v.IsNumber() || !std::isfinite(v.AsDouble()) || v.AsDouble() < min) return false;
-                out = static_cast<float>(v.AsDouble());
-                return true;
-            },
-            min > -INFINITY ? "must be a number of at least 0" : "must be a number"};
-}
+constexpr int kMaxCount = 1000000;
 
-Field Integer(const char* name, int& out, int min) {
-    return {name,
-            [&out, min](const JsonValue& v) {
-                if (!v.IsInt() || v.AsInt() < min || v.AsInt() > 1000000) return false;
-                out = static_cast<int>(v.AsInt());
-                return true;
-            },
-            min == 0 ? "must be a whole number of at least 0" : "must be a whole number of at least 1"};
-}
-
-Field Flag(const char* name, bool& out) {
-    return {name,
-            [&out](const JsonValue& v) {
-                if (!v.IsBool()) return false;
-                out = v.AsBool();
-                return true;
-            },
-            "must be true or false"};
-}
-
-// Keys as [time, value] or [time, value, inTangent, outTangent], times rising.
-Field Curve(const char* name, platform::AnimationCurve& out) {
-    return {name,
-            [&out](const JsonValue& v) {
-                if (!v.IsArray() || v.AsArray().empty()) return false;
-                std::vector<platform::Keyframe> keys;
-                for (const auto& k : v.AsArray()) {
-                    if (!k.IsArray()) return false;
-                    const auto& a = k.AsArray();
-                    if (a.size() != 2 && a.size() != 4) return false;
-                    for (const auto& n : a)
-                        if (!n.IsNumber() || !std::isfinite(n.AsDouble())) return false;
-                    auto f = [&](std::size_t i) { return static_cast<float>(a[i].AsDouble()); };
-                    platform::Keyframe key = a.size() == 4 ? platform::Keyframe(f(0), f(1), f(2), f(3))
-                                                           : platform::Keyframe(f(0), f(1));
-                    if (!keys.empty() && !(key.time > keys.back().time)) return false;
-                    keys.push_back(key);
-                }
-                platform::AnimationCurve curve(keys);
-                for (std::size_t i = 0; i < keys.size(); ++i)
-                    if (v.AsArray()[i].AsArray().size() == 2) curve.SmoothTangents(static_cast<int>(i), 0.0f);
-                out = curve;
-                return true;
-            },
-            "must be a non-empty array of [time, value] or [time, value, inTangent, outTangent] keys, times rising"};
-}
-
-void Read(const JsonValue& obj, const std::string& prefix, const std::vector<Field>& fields, const std::string& source,
-          std::vector<std::string>& errors) {
-    for (const Field& f : fields)
-        if (const JsonValue* v = obj.Find(f.name))
-            if (!f.set(*v)) errors.push_back(platform::Format("{0}: field \"{1}{2}\" {3}", source, prefix, f.name, f.expected));
-}
-
-void ReadPart(const JsonValue& parts, const char* name, DetachablePartSettings& p, const std::string& source,
-              std::vector<std::string>& errors) {
-    const JsonValue* v = parts.Find(name);
+void ReadPart(JsonFieldReader& r, const JsonValue& parts, const std::string& p, DetachablePartSettings& s) {
+    const JsonValue* v = r.Object(parts, p, false);
     if (!v) return;
-    const std::string prefix = platform::Format("Damage.Parts.{0}.", name);
-    if (!v->IsObject()) {
-        errors.push_back(platform::Format("{0}: field \"Damage.Parts.{1}\" must be an object", source, name));
-        return;
-    }
-    Read(*v, prefix,
-         {Number("LooseForce", p.LooseForce), Number("BreakForce", p.BreakForce, 0.0f), Flag("UseLoseHealth", p.UseLoseHealth),
-          Number("Drag", p.Drag, 0.0f), Number("AngularDrag", p.AngularDrag, 0.0f), Flag("UseSpring", p.UseSpring),
-          Number("SpringForce", p.SpringForce, 0.0f), Number("SpringDamper", p.SpringDamper, 0.0f),
-          Flag("UseDetachSpeed", p.UseDetachSpeed), Number("SpringForceMaxSpeed", p.SpringForceMaxSpeed, 0.0f),
-          Number("MaxDetachSpeed", p.MaxDetachSpeed, 0.0f), Number("DetachTime", p.DetachTime, 0.0f),
-          Number("OpenAtSpeed", p.OpenAtSpeed, 0.0f)},
-         source, errors);
-    if (const JsonValue* d = v->Find("CarDirection")) {
-        if (d->IsInt() && d->AsInt() >= -1 && d->AsInt() <= 1)
-            p.CarDirection = static_cast<int>(d->AsInt());
-        else
-            errors.push_back(platform::Format("{0}: field \"{1}CarDirection\" must be -1, 0 or 1", source, prefix));
-    }
+    r.Float(*v, p + ".LooseForce", s.LooseForce);
+    r.Float(*v, p + ".BreakForce", s.BreakForce, false, 0.0f);
+    r.Bool(*v, p + ".UseLoseHealth", s.UseLoseHealth);
+    r.Float(*v, p + ".Drag", s.Drag, false, 0.0f);
+    r.Float(*v, p + ".AngularDrag", s.AngularDrag, false, 0.0f);
+    r.Bool(*v, p + ".UseSpring", s.UseSpring);
+    r.Float(*v, p + ".SpringForce", s.SpringForce, false, 0.0f);
+    r.Float(*v, p + ".SpringDamper", s.SpringDamper, false, 0.0f);
+    r.Bool(*v, p + ".UseDetachSpeed", s.UseDetachSpeed);
+    r.Float(*v, p + ".SpringForceMaxSpeed", s.SpringForceMaxSpeed, false, 0.0f);
+    r.Float(*v, p + ".MaxDetachSpeed", s.MaxDetachSpeed, false, 0.0f);
+    r.Float(*v, p + ".DetachTime", s.DetachTime, false, 0.0f);
+    r.Float(*v, p + ".OpenAtSpeed", s.OpenAtSpeed, false, 0.0f);
+    r.Int(*v, p + ".CarDirection", s.CarDirection, false, -1, 1);
 }
 
 }  // namespace
@@ -132,49 +57,46 @@ DamageSettings::DamageSettings() {
 
 std::optional<DamageSettings> DamageSettings::FromJson(const JsonValue& json, const std::string& source,
                                                        std::vector<std::string>* errorsOut) {
-    std::vector<std::string> errors;
+    JsonFieldReader r(source);
     DamageSettings s;
     if (!json.IsObject()) {
-        errors.push_back(platform::Format("{0}: field \"Damage\" must be an object", source));
+        r.Fail("Damage", "must be an object");
     } else {
-        Read(json, "Damage.",
-             {Number("MaxDamage", s.MaxDamage, 0.0f), Number("DamageFactor", s.DamageFactor, 0.0f),
-              Number("MaxCollisionMagnitude", s.MaxCollisionMagnitude, 0.0f),
-              Number("MaxImpulseMagnitude", s.MaxImpulseMagnitude, 0.0f),
-              Number("MaxDeformRadiusInMaxMag", s.MaxDeformRadiusInMaxMag, 0.0f),
-              Number("DeformMultiplier", s.DeformMultiplier, 0.0f), Integer("MaxContactPoints", s.MaxContactPoints, 1),
-              Integer("MaxDamageQueueCount", s.MaxDamageQueueCount, 0), Flag("UseNoise", s.UseNoise),
-              Integer("NoiseSize", s.NoiseSize, 0), Flag("CalculateNormals", s.CalculateNormals),
-              Flag("MoveCarWhileRestoring", s.MoveCarWhileRestoring), Flag("SmoothMeshRestore", s.SmoothMeshRestore),
-              Number("SmoothRestoreSpeed", s.SmoothRestoreSpeed, 0.0f), Curve("DamageDistanceCurve", s.DamageDistanceCurve),
-              Number("GlassHealth", s.GlassHealth, 0.0f), Number("LampHealth", s.LampHealth, 0.0f)},
-             source, errors);
-        if (const JsonValue* parts = json.Find("Parts")) {
-            if (!parts->IsObject()) {
-                errors.push_back(platform::Format("{0}: field \"Damage.Parts\" must be an object", source));
-            } else {
-                ReadPart(*parts, "Door", s.Door, source, errors);
-                ReadPart(*parts, "Hood", s.Hood, source, errors);
-                ReadPart(*parts, "Trunk", s.Trunk, source, errors);
-                ReadPart(*parts, "Tailgate", s.Tailgate, source, errors);
-                ReadPart(*parts, "FrontBumper", s.FrontBumper, source, errors);
-                ReadPart(*parts, "RearBumper", s.RearBumper, source, errors);
-            }
+        r.Float(json, "Damage.MaxDamage", s.MaxDamage, false, 0.0f);
+        r.Float(json, "Damage.DamageFactor", s.DamageFactor, false, 0.0f);
+        r.Float(json, "Damage.MaxCollisionMagnitude", s.MaxCollisionMagnitude, false, 0.0f);
+        r.Float(json, "Damage.MaxImpulseMagnitude", s.MaxImpulseMagnitude, false, 0.0f);
+        r.Float(json, "Damage.MaxDeformRadiusInMaxMag", s.MaxDeformRadiusInMaxMag, false, 0.0f);
+        r.Float(json, "Damage.DeformMultiplier", s.DeformMultiplier, false, 0.0f);
+        r.Int(json, "Damage.MaxContactPoints", s.MaxContactPoints, false, 1, kMaxCount);
+        r.Int(json, "Damage.MaxDamageQueueCount", s.MaxDamageQueueCount, false, 0, kMaxCount);
+        r.Bool(json, "Damage.UseNoise", s.UseNoise);
+        r.Int(json, "Damage.NoiseSize", s.NoiseSize, false, 0, kMaxCount);
+        r.Bool(json, "Damage.CalculateNormals", s.CalculateNormals);
+        r.Bool(json, "Damage.MoveCarWhileRestoring", s.MoveCarWhileRestoring);
+        r.Bool(json, "Damage.SmoothMeshRestore", s.SmoothMeshRestore);
+        r.Float(json, "Damage.SmoothRestoreSpeed", s.SmoothRestoreSpeed, false, 0.0f);
+        r.Curve(json, "Damage.DamageDistanceCurve", s.DamageDistanceCurve, false);
+        r.Float(json, "Damage.GlassHealth", s.GlassHealth, false, 0.0f);
+        r.Float(json, "Damage.LampHealth", s.LampHealth, false, 0.0f);
+        if (const JsonValue* parts = r.Object(json, "Damage.Parts", false)) {
+            ReadPart(r, *parts, "Damage.Parts.Door", s.Door);
+            ReadPart(r, *parts, "Damage.Parts.Hood", s.Hood);
+            ReadPart(r, *parts, "Damage.Parts.Trunk", s.Trunk);
+            ReadPart(r, *parts, "Damage.Parts.Tailgate", s.Tailgate);
+            ReadPart(r, *parts, "Damage.Parts.FrontBumper", s.FrontBumper);
+            ReadPart(r, *parts, "Damage.Parts.RearBumper", s.RearBumper);
         }
-        if (const JsonValue* fast = json.Find("BreakingFast")) {
+        if (const JsonValue* fast = r.Object(json, "Damage.BreakingFast", false)) {
             auto& b = s.BreakingFast;
-            if (!fast->IsObject())
-                errors.push_back(platform::Format("{0}: field \"Damage.BreakingFast\" must be an object", source));
-            else
-                Read(*fast, "Damage.BreakingFast.",
-                     {Number("BreakForce", b.BreakForce, 0.0f), Number("DetachTime", b.DetachTime, 0.0f),
-                      Number("SpringForceMaxSpeed", b.SpringForceMaxSpeed, 0.0f),
-                      Number("MaxDetachSpeed", b.MaxDetachSpeed, 0.0f)},
-                     source, errors);
+            r.Float(*fast, "Damage.BreakingFast.BreakForce", b.BreakForce, false, 0.0f);
+            r.Float(*fast, "Damage.BreakingFast.DetachTime", b.DetachTime, false, 0.0f);
+            r.Float(*fast, "Damage.BreakingFast.SpringForceMaxSpeed", b.SpringForceMaxSpeed, false, 0.0f);
+            r.Float(*fast, "Damage.BreakingFast.MaxDetachSpeed", b.MaxDetachSpeed, false, 0.0f);
         }
     }
-    if (errorsOut) *errorsOut = errors;
-    if (!errors.empty()) return std::nullopt;
+    if (errorsOut) *errorsOut = r.Errors();
+    if (!r.Ok()) return std::nullopt;
     return s;
 }
 
