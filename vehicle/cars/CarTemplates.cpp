@@ -83,8 +83,8 @@ float CarTemplates::StaticSag(float sprungMass, float spring, float travel) {
     return std::clamp(sag, 0.0f, travel * 0.9f);
 }
 
-platform::Template CarTemplates::Make(const CarDescription& d, CarBuildOptions options) {
-    return {d.carType, [d, options](GameObject& root) {
+platform::Template CarTemplates::Make(const CarDescription& d, CarBuildOptions options, AddController addController) {
+    return {d.carType, [d, options, addController](GameObject& root) {
                 const CarBodyPlan& s = d.body;
                 int carLayer = platform::Layers::NameToLayer("Car");
                 if (carLayer >= 0) root.SetLayer(carLayer);
@@ -120,7 +120,7 @@ platform::Template CarTemplates::Make(const CarDescription& d, CarBuildOptions o
                 auto& engineHealth = engine.AddComponent<DamageableObject>();
                 engineHealth.Health = d.engineHealth;
 
-                auto& car = root.AddComponent<CarController>();
+                auto& car = addController ? addController(root) : root.AddComponent<CarController>();
                 car.VehicleName = d.vehicleName;
                 car.COM = &com.GetTransform();
                 car.Engine = d.engine;
@@ -180,10 +180,11 @@ platform::Template CarTemplates::Make(const CarDescription& d, CarBuildOptions o
             }};
 }
 
-std::optional<platform::Template> CarTemplates::Make(std::string_view carType, CarBuildOptions options) {
+std::optional<platform::Template> CarTemplates::Make(std::string_view carType, CarBuildOptions options,
+                                                    AddController addController) {
     auto d = CarDescription::Load(carType);
     if (!d) return std::nullopt;
-    return Make(*d, options);
+    return Make(*d, options, std::move(addController));
 }
 
 bool CarTemplates::RegisterAll() {

@@ -1,6 +1,8 @@
 #pragma once
 // Builds a full car from its description: body, colliders, wheel colliders,
 // drivetrain, engine part and the procedural model.
+#include <functional>
+
 #include "platform/scene/Template.h"
 #include "vehicle/cars/CarDescription.h"
 
@@ -15,9 +17,14 @@ struct CarBuildOptions {
 
 class CarTemplates {
 public:
-    static platform::Template Make(const CarDescription& description, CarBuildOptions options = {});
+    // Adds the drivetrain, so a game's CarController subclass is built in
+    // place rather than copied over a plain one. Null: a plain CarController.
+    using AddController = std::function<CarController&(platform::GameObject&)>;
+    static platform::Template Make(const CarDescription& description, CarBuildOptions options = {},
+                                   AddController addController = {});
     // Loads content/cars/<carType>.json; nullopt (errors logged) when it is bad.
-    static std::optional<platform::Template> Make(std::string_view carType, CarBuildOptions options = {});
+    static std::optional<platform::Template> Make(std::string_view carType, CarBuildOptions options = {},
+                                                  AddController addController = {});
     // Registers every shipped car under its type name in the TemplateLibrary,
     // and the ground detection; returns false when some car failed to load.
     static bool RegisterAll();
