@@ -152,4 +152,79 @@ INSTANTIATE_TEST_SUITE_P(
                       LayerChangeCase{"TriggerStartsMeeting", Changed::TriggerOnBody, false}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// A pair forms outside the step (a body re-added, a compound rebuilt) while the
+// world still has structural work pending for the other collider of the pair.
+// The pair filter must not run that work: it would take the collider's proxy
+// out of the broadphase in the middle of pairing it, leaving a pair with a freed
+// proxy (the box then rests on a floor that is no longer there, or Bullet crashes).
+enum class Pending { ReparentedUnderBody, BodyAdded };
+enum class Pairing { DetectCollisionsToggled, MadeDynamic, ChildColliderDestroyed };
+
+struct PendingPairCase {
+    const char* name;
+    Pending pending;
+    Pairing pairing;
+    friend void PrintTo(const PendingPairCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class PairWhileStructurePending : public PhysicsFixture, public ::testing::WithParamInterface<PendingPairCase> {};
+
+TEST_P(PairWhileStructurePending, FloorMovesWithItsNewBody) {
+    const PendingPairCase& c = GetParam();
+    auto& floor = StaticBox({0, -0.5f, 0}, {20, 1, 20});
+    auto& box = DynamicBox({0, 0.5f, 0}, {1, 1, 1}, 1);
+    auto& spare = GameObject::Create("spare", &box.GetTransform());
+    spare.AddComponent<SphereCollider>().SetRadius(0.2f);
+    auto& boxBody = *box.GetComponent<Rigidbody>();
+    // Held still until the change, so that turning it dynamic pairs it anew.
+    if (c.pairing == Pairing::MadeDynamic) boxBody.SetIsKinematic(true);
+    Step(3);
+    ASSERT_EQ(floor.GetComponent<BoxCollider>()->AttachedRigidbody(), nullptr);
+
+    Rigidbody* floorBody = nullptr;
+    if (c.pending == Pending::ReparentedUnderBody) {
+        auto& holder = GameObject::Create("holder");
+        floorBody = &holder.AddComponent<Rigidbody>();
+        floorBody->SetIsKinematic(true);
+        Step();  // the holder is settled; only the reparent is pending
+        floor.GetTransform().SetParent(&holder.GetTransform());
+    } else {
+        floorBody = &floor.AddComponent<Rigidbody>();
+        floorBody->SetIsKinematic(true);
+    }
+
+    switch (c.pairing) {
+        case Pairing::DetectCollisionsToggled:
+            boxBody.SetDetectCollisions(false);
+            boxBody.SetDetectCollisions(true);
+            break;
+        case Pairing::MadeDynamic:
+            boxBody.SetIsKinematic(false);
+            break;
+        case Pairing::ChildColliderDestroyed: Object::DestroyImmediate(&spare); break;
+    }
+    Step(3);
+    EXPECT_EQ(floor.GetComponent<BoxCollider>()->AttachedRigidbody(), floorBody);
+    EXPECT_GT(box.GetTransform().Position().y, 0.4f);  // resting on the floor, not through it
+
+    // The floor drops away with its body; the box follows it down and lands on it,
+    // held by nothing left where the floor used to be.
+    Transform& carrier = floorBody->GetTransform();
+    carrier.SetPosition(carrier.Position() + Vector3{0, -5, 0});
+    Seconds(2.0f);
+    EXPECT_LT(box.GetTransform().Position().y, -4.0f);
+    EXPECT_GT(box.GetTransform().Position().y, -4.6f);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Changes, PairWhileStructurePending,
+    ::testing::Values(
+        PendingPairCase{"ReparentThenDetectToggle", Pending::ReparentedUnderBody, Pairing::DetectCollisionsToggled},
+        PendingPairCase{"ReparentThenMadeDynamic", Pending::ReparentedUnderBody, Pairing::MadeDynamic},
+        PendingPairCase{"ReparentThenChildDestroyed", Pending::ReparentedUnderBody, Pairing::ChildColliderDestroyed},
+        PendingPairCase{"BodyAddedThenDetectToggle", Pending::BodyAdded, Pairing::DetectCollisionsToggled},
+        PendingPairCase{"BodyAddedThenMadeDynamic", Pending::BodyAdded, Pairing::MadeDynamic},
+        PendingPairCase{"BodyAddedThenChildDestroyed", Pending::BodyAdded, Pairing::ChildColliderDestroyed}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 }  // namespace
