@@ -73,8 +73,9 @@ void Collider::ShapeChanged() {
 
 Rigidbody* Collider::AttachedRigidbody() const {
     if (world_) {
+        // Pending structure: answer as the next sync will rather than syncing in a getter.
         if (world_->structureDirty_ || world_->Internal().hierarchyVersion != Transform::HierarchyVersion())
-            world_->SyncNow();
+            return PhysicsAccess::FindOwner(*this);
         return owner_.Get();
     }
     return GetComponentInParent<Rigidbody>();

@@ -112,6 +112,8 @@ struct PhysicsAccess {
     static btRigidBody* Body(const Rigidbody& b) { return b.body_.get(); }
     // The body a collider moves with as of the last sync; never syncs (safe inside Bullet's callbacks).
     static Rigidbody* Owner(const Collider& c) { return c.owner_.Get(); }
+    // The body the next sync will attach a collider to, from the hierarchy.
+    static Rigidbody* FindOwner(const Collider& c);
     static bool Concave(const Collider& c) { return c.Concave(); }
     template <typename T>
     static void AddTo(std::vector<T*>& list, T& item) {

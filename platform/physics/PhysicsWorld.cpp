@@ -289,13 +289,6 @@ void PhysicsWorld::Unregister(Joint& j) {
 
 namespace {
 
-Rigidbody* FindOwner(const Collider& c) {
-    for (GameObject* o = &c.GetGameObject(); o; o = o->ParentObject())
-        if (auto* b = o->GetComponent<Rigidbody>())
-            if (b->IsAlive()) return b;
-    return nullptr;
-}
-
 int Depth(const Component& c) {
     int d = 0;
     for (Transform* t = c.GetTransform().Parent(); t; t = t->Parent()) ++d;
@@ -309,6 +302,13 @@ btTransform ColliderWorldTransform(const Collider& c, Vector3 center) {
 }
 
 }  // namespace
+
+Rigidbody* PhysicsAccess::FindOwner(const Collider& c) {
+    for (GameObject* o = &c.GetGameObject(); o; o = o->ParentObject())
+        if (auto* b = o->GetComponent<Rigidbody>())
+            if (b->IsAlive()) return b->registryIndex_ < 0 ? nullptr : b;  // not awake yet
+    return nullptr;
+}
 
 // Shape volume for mass distribution (bounding box of the shape).
 static float ShapeVolume(const btCollisionShape& s) {
@@ -527,8 +527,7 @@ void PhysicsWorld::SyncNow() {
             b->wheels_.clear();
         }
         for (Collider* c : impl.colliders) {
-            Rigidbody* owner = FindOwner(*c);
-            if (owner && owner->registryIndex_ < 0) owner = nullptr;  // not awake yet
+            Rigidbody* owner = PhysicsAccess::FindOwner(*c);
             if (owner != c->owner_.Get()) {
                 if (Rigidbody* old = c->owner_.Get()) old->compoundDirty_ = true;
                 if (owner) owner->compoundDirty_ = true;
