@@ -126,6 +126,33 @@ void Mesh::Clear() {
 
 // ------------------------------------------------------------ primitives
 
+namespace {
+
+// Two triangles per cell of a (columns+1) x (rows+1) vertex grid laid out row by row.
+std::vector<std::uint32_t> GridTriangles(int columns, int rows) {
+    std::vector<std::uint32_t> idx;
+    idx.reserve(static_cast<std::size_t>(columns) * static_cast<std::size_t>(rows) * 6);
+    const std::uint32_t row = static_cast<std::uint32_t>(columns) + 1;
+    for (int r = 0; r < rows; ++r)
+        for (int c = 0; c < columns; ++c) {
+            std::uint32_t a = r * row + c, b = a + 1, up = a + row, d = up + 1;
+            idx.insert(idx.end(), {a, up, b, b, up, d});
+        }
+    return idx;
+}
+
+std::shared_ptr<Mesh> Primitive(std::shared_ptr<Mesh> m, std::vector<Vector3> v, std::vector<Vector3> n,
+                                std::vector<Vector2> uv, std::vector<std::uint32_t> idx) {
+    m->SetVertices(std::move(v));
+    m->SetNormals(std::move(n));
+    m->SetUV(std::move(uv));
+    m->SetTriangles(std::move(idx));
+    m->RecalculateBounds();
+    return m;
+}
+
+}  // namespace
+
 std::shared_ptr<Mesh> Mesh::CreateCube(Vector3 size) {
     auto m = std::make_shared<Mesh>("Cube");
     const Vector3 h = size * 0.5f;
@@ -151,12 +178,7 @@ std::shared_ptr<Mesh> Mesh::CreateCube(Vector3 size) {
         // Clockwise seen from outside (left-handed front faces).
         idx.insert(idx.end(), {base, base + 2, base + 1, base, base + 3, base + 2});
     }
-    m->SetVertices(std::move(v));
-    m->SetNormals(std::move(n));
-    m->SetUV(std::move(uv));
-    m->SetTriangles(std::move(idx));
-    m->RecalculateBounds();
-    return m;
+    return Primitive(std::move(m), std::move(v), std::move(n), std::move(uv), std::move(idx));
 }
 
 std::shared_ptr<Mesh> Mesh::CreateSphere(float radius, int segments, int rings) {
@@ -175,19 +197,8 @@ std::shared_ptr<Mesh> Mesh::CreateSphere(float radius, int segments, int rings) 
             uv.push_back({static_cast<float>(s) / segments, static_cast<float>(r) / rings});
         }
     }
-    std::vector<std::uint32_t> idx;
-    const std::uint32_t row = segments + 1;
-    for (int r = 0; r < rings; ++r)
-        for (int s = 0; s < segments; ++s) {
-            std::uint32_t a = r * row + s, b = a + 1, c = a + row, d = c + 1;
-            idx.insert(idx.end(), {a, c, b, b, c, d});
-        }
-    m->SetVertices(std::move(v));
-    m->SetNormals(std::move(n));
-    m->SetUV(std::move(uv));
-    m->SetTriangles(std::move(idx));
-    m->RecalculateBounds();
-    return m;
+    std::vector<std::uint32_t> idx = GridTriangles(segments, rings);
+    return Primitive(std::move(m), std::move(v), std::move(n), std::move(uv), std::move(idx));
 }
 
 std::shared_ptr<Mesh> Mesh::CreatePlane(float sizeX, float sizeZ, int cellsX, int cellsZ) {
@@ -203,19 +214,8 @@ std::shared_ptr<Mesh> Mesh::CreatePlane(float sizeX, float sizeZ, int cellsX, in
             n.push_back(Vector3::up);
             uv.push_back({u, w});
         }
-    std::vector<std::uint32_t> idx;
-    const std::uint32_t row = cellsX + 1;
-    for (int z = 0; z < cellsZ; ++z)
-        for (int x = 0; x < cellsX; ++x) {
-            std::uint32_t a = z * row + x, b = a + 1, c = a + row, d = c + 1;
-            idx.insert(idx.end(), {a, c, b, b, c, d});
-        }
-    m->SetVertices(std::move(v));
-    m->SetNormals(std::move(n));
-    m->SetUV(std::move(uv));
-    m->SetTriangles(std::move(idx));
-    m->RecalculateBounds();
-    return m;
+    std::vector<std::uint32_t> idx = GridTriangles(cellsX, cellsZ);
+    return Primitive(std::move(m), std::move(v), std::move(n), std::move(uv), std::move(idx));
 }
 
 std::shared_ptr<Mesh> Mesh::CreateCylinder(float radius, float height, int segments) {
@@ -258,12 +258,7 @@ std::shared_ptr<Mesh> Mesh::CreateCylinder(float radius, float height, int segme
             else idx.insert(idx.end(), {centre, a, b});
         }
     }
-    m->SetVertices(std::move(v));
-    m->SetNormals(std::move(n));
-    m->SetUV(std::move(uv));
-    m->SetTriangles(std::move(idx));
-    m->RecalculateBounds();
-    return m;
+    return Primitive(std::move(m), std::move(v), std::move(n), std::move(uv), std::move(idx));
 }
 
 }  // namespace platform
