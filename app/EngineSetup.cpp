@@ -49,7 +49,9 @@ void AddEngineSystems(platform::World& world, const platform::CommandLineOptions
         window->sdlEvent.Subscribe([&overlay](const SDL_Event& e) { overlay.HandleEvent(e); });
     }
     if (!opt.screenshot.empty()) {
-        render.RequestScreenshotAfter(opt.screenshot, opt.frames > 0 ? opt.frames : Application::kScreenshotFrames);
+        // A level run takes its picture itself, once the finish scene is up.
+        if (opt.level.empty() || !opt.autopilot)
+            render.RequestScreenshotAfter(opt.screenshot, opt.frames > 0 ? opt.frames : Application::kScreenshotFrames);
         render.screenshotDone.Subscribe([](bool ok) {
             if (!ok) Application::Quit(1);
         });

@@ -23,6 +23,7 @@
 #include "platform/core/Format.h"
 #include "platform/core/Log.h"
 #include "platform/core/Time.h"
+#include "platform/render/RenderSystem.h"
 #include "platform/scene/World.h"
 #include "vehicle/Constants.h"
 #include "vehicle/Settings.h"
@@ -174,6 +175,14 @@ int RunLevels(platform::World& world, const platform::CommandLineOptions& opt) {
                         report.completed ? "completed" : "not done", report.topSpeedKmh, report.gearChanges,
                         report.simSeconds, report.wallSeconds, ran ? "" : "  (could not run)");
         std::fflush(stdout);
+    }
+    // --screenshot: the last level's finish scene, as the player sees it when the run ends.
+    if (!opt.screenshot.empty()) {
+        if (auto* render = world.GetSystem<platform::RenderSystem>()) {
+            render->RequestScreenshot(opt.screenshot);
+            world.Tick(dt);
+            if (platform::Application::IsQuitting()) allOk = false;  // not written
+        }
     }
     if (!opt.report.empty()) {
         std::ofstream out(opt.report, std::ios::binary | std::ios::trunc);
