@@ -142,7 +142,7 @@ void FlowScenes::BuildFinish() {
     Text& completion = UIKit::Label(lose, "Completion", "", 56);
     UIKit::Place(completion.GetRectTransform(), {0.5f, 0.5f}, {0, 40}, {500, 80});
     finish.loseCompletionText = &completion;
-    Text& reward = UIKit::Label(lose, "Reward", "", 30, TextAnchor::MiddleCenter, Color(1, 0.85f, 0.2f));
+    Text& reward = UIKit::Label(lose, "Reward", "finish.reward", 30, TextAnchor::MiddleCenter, Color(1, 0.85f, 0.2f));
     UIKit::Place(reward.GetRectTransform(), {0.5f, 0.5f}, {0, -20}, {500, 44});
     finish.loseRewardText = &reward;
     finish.winScreenRoot = &win.GetGameObject();

@@ -49,7 +49,13 @@ void FinishController::InitLoseScreen(Controller& controller, float completionPe
     const int percent = platform::Mathf::RoundToInt(platform::Mathf::Clamp01(completionPercentage) * 100.0f);
     const int best = platform::Mathf::RoundToInt(platform::Mathf::Clamp01(lastCompletionPercentage) * 100.0f);
     if (loseCompletionText) loseCompletionText->SetText(platform::Format("{0}% / {1}%", percent, best));
-    if (loseRewardText) loseRewardText->SetText(std::to_string(rewardForLevelCompletion));
+    if (loseRewardText) {
+        // The coins are meaningless without their caption; it follows the language.
+        if (auto* caption = loseRewardText->GetGameObject().GetComponent<UIKit::LocalizedText>())
+            caption->Set("finish.reward", std::to_string(rewardForLevelCompletion));
+        else
+            loseRewardText->SetText(std::to_string(rewardForLevelCompletion));
+    }
 }
 
 void FinishController::GoToGarage() {
