@@ -104,10 +104,12 @@ void Jump(TrackBuilder& b, const Palette& p, const TrackPiece& piece) {
     // (a flat top would level it and drop it short of the landing).
     const float l = piece.length, ht = piece.height;
     Surface(b.Prism("Take-off", at, piece.width, {{0, 0}, {l, ht}, {l, 0}}, p.ramp), Velk::GroundType::Asphalt);
-    // The landing falls away gently from a little below the take-off.
+    // The landing falls away gently from a little below the take-off. Its face
+    // toward the take-off slopes down to the take-off's foot: a car that falls
+    // short lands in a trough it can climb out of instead of a pit.
     const float h = piece.height * 0.85f;
     Surface(b.Prism("Landing", {at.x, 0, piece.LandingZ()}, piece.width,
-                    {{0, 0}, {0, h}, {2, h}, {2 + piece.LandingSlope(), 0}}, p.ramp),
+                    {{-piece.gap, 0}, {0, h}, {2, h}, {2 + piece.LandingSlope(), 0}}, p.ramp),
             Velk::GroundType::Asphalt);
 }
 
