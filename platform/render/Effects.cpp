@@ -42,29 +42,41 @@ std::shared_ptr<Material> DefaultEffectMaterial(ShaderKind kind, const char* nam
     return m;
 }
 
-// A camera-facing strip through the points.
+// A camera-facing strip through the points. Built every frame, so each
+// colour converts once and the normals face the camera instead of being
+// recomputed from the triangles.
 void BuildRibbon(const std::vector<Vector3>& pts, const std::vector<float>& widths, const std::vector<Color>& colors,
                  const Camera& cam, Mesh& mesh) {
-    std::vector<Vector3> v;
+    const std::size_t n = pts.size();
+    std::vector<Vector3> v, normals;
     std::vector<Vector2> uv;
     std::vector<Color32> c;
     std::vector<std::uint32_t> idx;
+    v.reserve(n * 2);
+    normals.reserve(n * 2);
+    uv.reserve(n * 2);
+    c.reserve(n * 2);
+    idx.reserve(n > 0 ? (n - 1) * 6 : 0);
     const Vector3 camPos = cam.GetTransform().Position();
-    const std::size_t n = pts.size();
+    const Vector3 camBack = -cam.GetTransform().Forward();
     float length = 0;
     for (std::size_t i = 0; i < n; ++i) {
         Vector3 tangent = pts[std::min(i + 1, n - 1)] - pts[i > 0 ? i - 1 : 0];
-        Vector3 toCam = cam.orthographic ? -cam.GetTransform().Forward() : camPos - pts[i];
+        Vector3 toCam = cam.orthographic ? camBack : camPos - pts[i];
         Vector3 side = Vector3::Cross(tangent, toCam);
         side = side.Magnitude() > 1e-9f ? side.Normalized() : Vector3::right;
+        const Vector3 facing = toCam.Magnitude() > 1e-9f ? toCam.Normalized() : camBack;
         if (i > 0) length += (pts[i] - pts[i - 1]).Magnitude();
         const float half = widths[i] * 0.5f;
         v.push_back(pts[i] - side * half);
         v.push_back(pts[i] + side * half);
+        normals.push_back(facing);
+        normals.push_back(facing);
         uv.push_back({length, 0});
         uv.push_back({length, 1});
-        c.push_back(colors[i]);
-        c.push_back(colors[i]);
+        const Color32 colour = colors[i];
+        c.push_back(colour);
+        c.push_back(colour);
         if (i > 0) {
             std::uint32_t a = static_cast<std::uint32_t>(i * 2 - 2);
             idx.insert(idx.end(), {a, a + 1, a + 2, a + 2, a + 1, a + 3});
@@ -73,10 +85,10 @@ void BuildRibbon(const std::vector<Vector3>& pts, const std::vector<float>& widt
     const float inv = length > 0 ? 1.0f / length : 0.0f;
     for (auto& t : uv) t.x *= inv;
     mesh.SetVertices(std::move(v));
+    mesh.SetNormals(std::move(normals));
     mesh.SetUV(std::move(uv));
     mesh.SetColors(std::move(c));
     mesh.SetTriangles(std::move(idx));
-    mesh.RecalculateNormals();
     mesh.RecalculateBounds();
 }
 
@@ -320,16 +332,23 @@ Vector3 TrailRenderer::GetPosition(int i) const {
 
 void TrailRenderer::LateUpdate() {
     const double now = Time::GameTime();
-    while (!points_.empty() && now - points_.front().time > time) points_.erase(points_.begin());
+    while (!points_.empty() && now - points_.front().time > time) points_.pop_front();
     if (!emitting) return;
     const Vector3 p = GetTransform().Position();
     if (points_.empty() || (p - points_.back().position).Magnitude() >= minVertexDistance) points_.push_back({p, now});
 }
 
 Bounds TrailRenderer::WorldBounds() const {
-    std::vector<Vector3> pts;
-    for (auto& q : points_) pts.push_back(q.position);
-    return BoundsOf(pts, std::max(startWidth, endWidth) * 0.5f);
+    if (points_.empty()) return Bounds();
+    Vector3 lo = points_.front().position, hi = lo;
+    for (const auto& q : points_) {
+        lo = Vector3::Min(lo, q.position);
+        hi = Vector3::Max(hi, q.position);
+    }
+    const Vector3 pad = Vector3::one * (std::max(startWidth, endWidth) * 0.5f);
+    Bounds b;
+    b.SetMinMax(lo - pad, hi + pad);
+    return b;
 }
 
 void TrailRenderer::CollectDraws(const Camera& cam, DrawList& out) {

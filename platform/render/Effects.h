@@ -1,6 +1,7 @@
 #pragma once
 // CPU effects drawn as camera-facing geometry: particle systems, trails,
 // lines and 3D text.
+#include <deque>
 #include <memory>
 #include <optional>
 #include <string>
@@ -128,7 +129,7 @@ private:
         Vector3 position;
         double time;
     };
-    std::vector<Point> points_;
+    std::deque<Point> points_;  // oldest first; old points leave from the front every frame
     std::shared_ptr<Mesh> mesh_;
 };
 
