@@ -132,11 +132,12 @@ struct CallbacksInstaller {
     }
 };
 
-void DeliverTo(GameObject* target, const std::function<void(Behaviour&)>& fn) {
+template <typename Fn>
+void DeliverTo(GameObject* target, const Fn& fn) {
     if (!target || !target->IsAlive() || !target->ActiveInHierarchy()) return;
     std::vector<Ref<Behaviour>> list;
     for (const auto& c : target->Components())
-        if (auto* b = dynamic_cast<Behaviour*>(c.get()); b && b->IsAlive()) list.emplace_back(b);
+        if (auto* b = c->AsBehaviour(); b && b->IsAlive()) list.emplace_back(b);
     for (auto& r : list)
         if (Behaviour* b = r.Get()) {
             try {
@@ -826,6 +827,7 @@ void PhysicsWorld::OnAfterSimulate() {
         Collision collision;
     };
     std::vector<Pending> events;
+    events.reserve(impl.pairs.size() * 2);
     auto preVel = [](const Collider* c, Vector3 p) {
         Rigidbody* b = c ? c->AttachedRigidbody() : nullptr;
         if (!b || !b->inWorld_) return Vector3::zero;

@@ -10,6 +10,7 @@ namespace platform {
 
 class GameObject;
 class Transform;
+class Behaviour;
 class Collider;
 class Collision;
 
@@ -39,6 +40,9 @@ public:
     // Destroy takes bodies and joints out of the simulation at once.
     virtual bool DestroysImmediately() const { return false; }
 
+    // This component as a behaviour, or null; cheaper than a dynamic_cast on hot paths.
+    virtual Behaviour* AsBehaviour() { return nullptr; }
+
 protected:
     Component() = default;
 
@@ -54,6 +58,7 @@ private:
 // Overrides that extend a base class's hook call the base first.
 class Behaviour : public Component {
 public:
+    Behaviour* AsBehaviour() final { return this; }
     bool Enabled() const { return enabled_; }
     void SetEnabled(bool enabled);
     bool IsActiveAndEnabled() const;
