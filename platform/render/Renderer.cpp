@@ -138,14 +138,21 @@ std::shared_ptr<Mesh> MeshFilter::GetMesh() {
     return mesh_;
 }
 
+MeshFilter* MeshRenderer::Filter() const {
+    if (MeshFilter* f = filter_.Get()) return f;
+    MeshFilter* f = GetComponent<MeshFilter>();
+    filter_ = f;
+    return f;
+}
+
 const Bounds* MeshRenderer::LocalBounds() const {
-    auto* f = GetComponent<MeshFilter>();
+    auto* f = Filter();
     if (!f || !f->SharedMesh()) return nullptr;
     return &f->SharedMesh()->GetBounds();
 }
 
 void MeshRenderer::CollectDraws(const Camera& camera, DrawList& out) {
-    auto* f = GetComponent<MeshFilter>();
+    auto* f = Filter();
     if (!f || !f->SharedMesh()) return;
     AddMeshDraws(*f->SharedMesh(), ModelOf(GetTransform()), out, camera);
 }

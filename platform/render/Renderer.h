@@ -89,6 +89,11 @@ class MeshRenderer : public Renderer {
 public:
     void CollectDraws(const Camera& camera, DrawList& out) override;
     const Bounds* LocalBounds() const override;
+
+private:
+    // The object's mesh filter, looked up again only once it is gone (asked every frame).
+    MeshFilter* Filter() const;
+    mutable Ref<MeshFilter> filter_;
 };
 
 }  // namespace platform
