@@ -839,6 +839,7 @@ void PhysicsWorld::OnAfterSimulate() {
         Collider* other = sideA ? s.b.Get() : s.a.Get();
         float sign = sideA ? 1.0f : -1.0f;
         Vector3 mean;
+        c.contacts.reserve(s.points.size());
         for (const auto& p : s.points) {
             c.contacts.push_back({p.point, p.normalIntoA * sign, p.separation, Ref<Collider>(self), Ref<Collider>(other)});
             mean += p.point;
