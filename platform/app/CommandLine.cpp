@@ -28,6 +28,9 @@ ParseResult ParseCommandLine(int argc, const char* const* argv) {
     app.add_option("--seconds", o.seconds, "Simulated seconds of an autopilot run")->check(CLI::PositiveNumber);
     app.add_option("--report", o.report, "Write the JSON report of an autopilot run to this file");
     app.add_option("--level", o.level, "Play a level, MODE-LEVEL (e.g. 1-3), or 'all'");
+    app.add_option("--play", o.play, "Play the game as the script in this file says (one command a line)");
+    app.add_option("--ads", o.ads, "What the stand-in advertisements do: show, fail or close-early")
+        ->check(CLI::IsMember({"show", "fail", "close-early"}));
     try {
         app.parse(argc, argv);
     } catch (const CLI::CallForHelp& e) {

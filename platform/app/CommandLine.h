@@ -25,6 +25,8 @@ struct CommandLineOptions {
     float seconds = 0.0f;              // simulated seconds of an autopilot run
     std::string report;                // JSON report file of an autopilot run
     std::string level;                 // MODE-LEVEL or "all"
+    std::string play;                  // --play FILE: a scripted player plays the game
+    std::string ads = "show";          // what the stand-in ad provider does: show, fail, close-early
 };
 
 struct ParseResult {
