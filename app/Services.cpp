@@ -19,8 +19,13 @@ platform::StartupPhase ToAppPhase(RuvuveroderadUra::StartupPhase p) {
 }  // namespace
 
 void StartServices(const platform::CommandLineOptions& options) {
-    RuvuveroderadUra::InitializeServices(
-        {platform::Application::DataPath(), platform::Application::ContentPath(), options.mobile});
+    RuvuveroderadUra::StartupOptions kit;
+    kit.dataDir = platform::Application::DataPath();
+    kit.contentDir = platform::Application::ContentPath();
+    kit.mobile = options.mobile;
+    kit.ads = options.ads;
+    kit.unattended = options.headless;
+    RuvuveroderadUra::InitializeServices(kit);
     RuvuveroderadUra::RegisterStartupHooks(
         [](RuvuveroderadUra::StartupPhase phase, std::string name, std::function<void()> fn) {
             platform::StartupHooks::Register(ToAppPhase(phase), std::move(name), std::move(fn));

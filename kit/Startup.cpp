@@ -2,8 +2,12 @@
 
 #include "kit/Analytics.h"
 #include "kit/Platform.h"
+#include "kit/advertisement/AdController.h"
 #include "kit/remote/RemoteConfig.h"
+#include "platform/core/Log.h"
+#include "platform/sdk/SimAds.h"
 #include "platform/sdk/SimAnalytics.h"
+#include "platform/sdk/SimReview.h"
 #include "platform/storage/DataAssets.h"
 #include "platform/storage/DataFolder.h"
 #include "platform/storage/Preferences.h"
@@ -16,12 +20,20 @@ void InitializeServices(const StartupOptions& options) {
     platform::Preferences::Open(dataDir);
     platform::SimAnalytics::Install(std::make_unique<platform::SimAnalytics>(dataDir));
     if (options.mobile) Platform::SetForcedType(Platform::PlatformType::MOBILE);
+    if (auto ads = platform::ParseAdBehaviour(options.ads)) {
+        platform::SimAds::SetBehaviour(*ads);
+    } else {
+        platform::Log::Error("Unknown stand-in ad behaviour \"" + options.ads + "\"; ads will show");
+        platform::SimAds::SetBehaviour(platform::AdBehaviour::Show);
+    }
+    platform::SimReviewManager::SetUnattended(options.unattended);
 }
 
 void RegisterStartupHooks(const StartupRegistrar& registrar) {
     if (!registrar) return;
     registrar(StartupPhase::BeforeFirstScene, "AnalyticsActivator.Activate", [] { AnalyticsActivator::Activate(); });
     registrar(StartupPhase::AfterFirstScene, "RemoteConfig.Init", [] { Remote::RemoteConfig::Init(); });
+    registrar(StartupPhase::AfterFirstScene, "AdController.Init", [] { Advertisement::AdController::Init(); });
 }
 
 void ShutdownServices() { platform::Preferences::Shared().Save(); }

@@ -16,13 +16,15 @@ struct StartupOptions {
     std::filesystem::path dataDir;     // --data-dir; empty: the user data folder
     std::filesystem::path contentDir;  // empty: the built-in default
     bool mobile = false;               // --mobile: report a phone
+    std::string ads = "show";          // --ads: what the stand-in ads do: show, fail, close-early
+    bool unattended = false;           // nobody at the screen (headless): stand-in dialogs answer themselves
 };
 
 // Opens the save store and the analytics stand-in in dataDir and applies the
 // options. Call once, before the first phase runs.
 void InitializeServices(const StartupOptions& options);
 // Registers the kit's hooks: analytics before the first scene, the remote
-// configuration right after it.
+// configuration and then the ads right after it.
 void RegisterStartupHooks(const StartupRegistrar& registrar);
 // Flushes the save store; call when the application quits.
 void ShutdownServices();

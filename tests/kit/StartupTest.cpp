@@ -8,7 +8,10 @@
 
 #include "kit/Analytics.h"
 #include "kit/Platform.h"
+#include "kit/advertisement/AdController.h"
 #include "kit/remote/RemoteConfig.h"
+#include "platform/sdk/SdkPump.h"
+#include "platform/sdk/SimAds.h"
 #include "platform/sdk/SimAnalytics.h"
 #include "platform/storage/Preferences.h"
 #include "tests/storage/TempDir.h"
@@ -28,16 +31,19 @@ TEST(Startup, HooksRunAnalyticsBeforeTheFirstSceneAndRemoteConfigAfterIt) {
         names.push_back(std::move(name));
         hooks[phase].push_back(std::move(fn));
     });
-    EXPECT_EQ(names, (std::vector<std::string>{"AnalyticsActivator.Activate", "RemoteConfig.Init"}));
+    EXPECT_EQ(names, (std::vector<std::string>{"AnalyticsActivator.Activate", "RemoteConfig.Init", "AdController.Init"}));
     EXPECT_TRUE(hooks[StartupPhase::BeforeSplash].empty());
     ASSERT_EQ(hooks[StartupPhase::BeforeFirstScene].size(), 1u);
-    ASSERT_EQ(hooks[StartupPhase::AfterFirstScene].size(), 1u);
+    ASSERT_EQ(hooks[StartupPhase::AfterFirstScene].size(), 2u);
 
     hooks[StartupPhase::BeforeFirstScene][0]();
     EXPECT_TRUE(platform::SimAnalytics::Instance().IsActive());
     EXPECT_FALSE(Remote::RemoteConfig::IsLoaded());
     hooks[StartupPhase::AfterFirstScene][0]();
     EXPECT_TRUE(Remote::RemoteConfig::IsLoaded());
+    EXPECT_FALSE(Advertisement::AdController::IsInitialized());
+    hooks[StartupPhase::AfterFirstScene][1]();
+    EXPECT_TRUE(Advertisement::AdController::IsInitialized());
 
     Analytics::ReportEvent("started");
     ShutdownServices();
@@ -46,6 +52,9 @@ TEST(Startup, HooksRunAnalyticsBeforeTheFirstSceneAndRemoteConfigAfterIt) {
 
     Platform::SetForcedType(std::nullopt);
     Remote::RemoteConfig::ResetForTesting();
+    Advertisement::AdController::ResetForTesting();
+    platform::SimAds::ResetForTesting();
+    platform::SdkPump::ResetForTesting();
     platform::SimAnalytics::Install(nullptr);
     platform::Preferences::UseInMemory();
 }
