@@ -1,0 +1,63 @@
+#include "game/screens/RespawnBtn.h"
+
+#include "game/level/SaveController.h"
+#include "game/screens/UIKit.h"
+#include "platform/core/Time.h"
+#include "platform/scene/GameObject.h"
+#include "platform/ui/Selectable.h"
+
+namespace Game {
+
+using namespace platform;
+
+bool RespawnBtn::Interactable() const { return thisBtn && thisBtn->Interactable(); }
+
+void RespawnBtn::SetInteractable(bool value) {
+    if (thisBtn) thisBtn->SetInteractable(value);
+}
+
+void RespawnBtn::Start() {
+    if (thisBtn) thisBtn->onClick.Subscribe(*this, [this] { onClick.Invoke(); });
+    if (!popUp) return;
+    if (SaveController::ShownRespawnCarTutorial()) {
+        popUp->GetGameObject().SetActive(false);
+        return;
+    }
+    SaveController::SetShownRespawnCarTutorial(true);
+    popUp->GetGameObject().SetActive(true);
+    popUp->onClick.Subscribe(*this, [this] { HidePopUp(); });
+    popUpShownAt_ = Time::TimeSinceLevelLoad();
+}
+
+void RespawnBtn::Update() {
+    // Timed from when the hint appeared: the button (and the hint with it)
+    // shows only once the car drives, often later than the level's first seconds.
+    if (popUpShownAt_ >= 0.0 && Time::TimeSinceLevelLoad() - popUpShownAt_ > autoHidePopUp) HidePopUp();
+    // The key is a tap on the button: it waits out the same cooldown.
+    if (desktopKey != KeyCode::None && Input::GetKeyDown(desktopKey) && thisBtn) thisBtn->Press();
+}
+
+void RespawnBtn::HidePopUp() {
+    popUpShownAt_ = -1.0;
+    if (popUp) popUp->GetGameObject().SetActive(false);
+}
+
+RespawnBtn& RespawnBtn::Build(RectTransform& parent) {
+    const Color blue{0.2f, 0.45f, 0.8f, 1};
+    platform::Button& button = UIKit::Button(parent, "Respawn", "overlay.respawn", blue);
+    UIKit::Place(UIKit::Rect(button), {1, 1}, {-24, -96}, {200, 64});
+    platform::Button& hint = UIKit::Button(parent, "Dismiss respawn hint", "overlay.respawn.hint",
+                                           Color(0.1f, 0.12f, 0.18f, 0.92f));
+    // Beside the button, clear of the progress bar and the score above.
+    UIKit::Place(UIKit::Rect(hint), {1, 1}, {-234, -104}, {440, 84});
+    if (Text* caption = hint.GetComponentInChildren<Text>()) caption->fontSize = 22;
+    hint.GetGameObject().SetActive(false);
+    // Hidden until the overlay shows it, so the hint cannot start before the button does.
+    button.GetGameObject().SetActive(false);
+    auto& respawn = button.GetGameObject().AddComponent<RespawnBtn>();
+    respawn.thisBtn = &button;
+    respawn.popUp = &hint;
+    return respawn;
+}
+
+}  // namespace Game
