@@ -4,12 +4,14 @@
 #include "ShowcaseScene.h"
 #include "Services.h"
 #include "UIShowcaseScene.h"
+#include "game/play/ScriptedPlayer.h"
 #include "game/scenes/AutopilotRun.h"
 #include "game/scenes/FlowScenes.h"
 #include "game/scenes/LevelRun.h"
 #include "game/scenes/LevelScene.h"
 #include "game/scenes/CrashTestScene.h"
 #include "game/scenes/TestTrackScene.h"
+#include "game/screens/TestRunnerForLeaderboard.h"
 #include "game/tools/CarTest.h"
 #include "game/tools/CrashTest.h"
 #include "platform/app/Application.h"
@@ -33,8 +35,12 @@ int main(int argc, char** argv) {
         Game::FlowScenes::RegisterOthers(world);
         Game::LevelScene::RegisterAll(world);
         Game::CrashTestScene::Register(world);
+        Game::RegisterLeaderboardDemo(world);
     };
+    setup.checkOptions = Game::ScriptedPlayer::CheckOptions;
+    setup.rendersHeadless = Game::ScriptedPlayer::RendersHeadless;
     setup.customRun = [](platform::World& world, const platform::CommandLineOptions& options) {
+        if (!options.play.empty()) return Game::ScriptedPlayer::Run(world, options);
         if (!options.carTest.empty()) return Game::CarTest::Main(options);
         if (!options.crashTest.empty()) return Game::CrashTest::Main(options);
         if (int levels = Game::RunLevels(world, options); levels != -1) return levels;

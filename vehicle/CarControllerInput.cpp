@@ -241,6 +241,8 @@ void CarControllerInput::TriggerActions(bool bindings) {
         {&CarControllerInput::EnterExitKey, &CarControllerInput::EnterExitButton, &CarControllerInput::TryExitFromCar},
     };
     for (const auto& a : actions) {
+        // An empty button name or KeyCode::None leaves the action unbound.
+        if (bindings ? (this->*a.button).empty() : this->*a.key == KeyCode::None) continue;
         bool pressed = bindings ? Input::GetButtonDown(this->*a.button) : Input::GetKeyDown(this->*a.key);
         if (pressed) (this->*a.run)();
     }

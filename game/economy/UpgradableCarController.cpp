@@ -3,6 +3,7 @@
 #include "game/economy/UpgradeTables.h"
 #include "platform/scene/GameObject.h"
 #include "vehicle/cars/CarTemplates.h"
+#include "vehicle/damage/VehicleDamageController.h"
 
 namespace Game {
 
@@ -34,6 +35,14 @@ void UpgradableCarController::Awake() {
 void UpgradableCarController::Start() {
     CarController::Start();
     StartRoutine(WaitForEngine());
+}
+
+void UpgradableCarController::SetIsInfiniteHp(bool value) {
+    auto* damage = GetComponentInChildren<Velk::VehicleDamageController>(true);
+    // The factor of the car's durability level comes back when the offer ends.
+    if (damage && value && !_isInfiniteHp) _defaultDamageFactor = damage->DamageFactor;
+    if (damage) damage->DamageFactor = value ? 0.0f : _defaultDamageFactor;
+    _isInfiniteHp = value;
 }
 
 platform::Routine UpgradableCarController::WaitForEngine() {

@@ -26,6 +26,10 @@ public:
     UpgradeableSteerConfig& UpgradableSteer() { return _steerConfig; }
     UpgradeableDurabilityConfig& UpgradableDurability() { return _durabilityConfig; }
 
+    // A car that takes no damage (the infinite-health offer, a camera switch).
+    bool IsInfiniteHp() const { return _isInfiniteHp; }
+    void SetIsInfiniteHp(bool value);
+
     void Awake() override;
     void Start() override;
 
@@ -38,6 +42,9 @@ private:
     // Level tables over the car's authored engine and steering, unless set.
     void FillLevels();
     platform::Routine WaitForEngine();
+
+    bool _isInfiniteHp = false;
+    float _defaultDamageFactor = 1.0f;
 };
 
 }  // namespace Game

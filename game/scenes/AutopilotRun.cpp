@@ -34,9 +34,21 @@ JsonValue AutopilotReport::ToJson() const {
     j.Set("gear_changes", gearChanges);
     j.Set("damage", damage);
     j.Set("coins", coins);
+    if (levelRun) {
+        j.Set("wallet", wallet);
+        JsonValue paid = JsonValue::MakeObject();
+        for (const auto& [reason, amount] : rewards) paid.Set(reason, amount);
+        j.Set("rewards", paid);
+        j.Set("checkpoints", checkpoints);
+    }
     j.Set("sim_seconds", simSeconds);
     j.Set("wall_seconds", wallSeconds);
     return j;
+}
+
+float CarDamage(const Velk::VehicleController& car) {
+    auto* damage = car.GetComponentInChildren<Velk::VehicleDamageController>(true);
+    return damage ? damage->CurrentDamage : 0.0f;
 }
 
 namespace {
@@ -102,9 +114,7 @@ int RunAutopilot(platform::World& world, const platform::CommandLineOptions& opt
         report.topSpeedKmh = std::max(report.topSpeedKmh, car->CurrentSpeed() * Velk::C::KPHMult);
     }
     if (car) car->OnChangeGearAction.Unsubscribe(gearWatch);
-    if (car)
-        if (auto* damage = car->GetComponentInChildren<Velk::VehicleDamageController>(true))
-            report.damage = damage->CurrentDamage;
+    if (car) report.damage = CarDamage(*car);
     report.score = best;
     report.completion = TestTrack::Completion(best) * 100.0f;
     report.completed = report.completion >= 100.0f;

@@ -2,6 +2,8 @@
 // `--autopilot --seconds S --report FILE`: a computer driver takes the
 // player's car for S simulated seconds and the run is written as JSON.
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "platform/storage/Json.h"
 
@@ -9,6 +11,10 @@ namespace platform {
 class World;
 struct CommandLineOptions;
 }  // namespace platform
+
+namespace Velk {
+class VehicleController;
+}
 
 namespace Game {
 
@@ -20,13 +26,22 @@ struct AutopilotReport {
     bool completed = false;
     float topSpeedKmh = 0.0f;
     int gearChanges = 0;
-    float damage = 0.0f;
-    int coins = 0;
+    float damage = 0.0f;      // the car's damage total at the end
+    int coins = 0;            // what the run paid: the wallet after less before
+    // A level run, paid by its finish scene: the report also has these three.
+    bool levelRun = false;
+    int wallet = 0;           // the balance after the run
+    int checkpoints = 0;      // passed by the player's car
+    // Reason -> coins, in the order the win screen lists them.
+    std::vector<std::pair<std::string, int>> rewards;
     double simSeconds = 0.0;
     double wallSeconds = 0.0;
 
     platform::JsonValue ToJson() const;
 };
+
+// The damage the car has taken (its damage controller's total); 0 without one.
+float CarDamage(const Velk::VehicleController& car);
 
 // -1 when no autopilot run was asked for (the game runs as usual); otherwise
 // 0 for a completed run, 1 for a run that did not complete or could not

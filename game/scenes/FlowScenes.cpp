@@ -2,12 +2,15 @@
 
 #include "game/level/LoadingScene.h"
 #include "game/level/MapConfigInstance.h"
-#include "game/level/run/FinishController.h"
+#include "game/scenes/FinishScene.h"
 #include "game/scenes/StartScreen.h"
 #include "game/screens/AdditiveUI.h"
+#include "game/screens/CheckpointAquiredPanel.h"
 #include "game/screens/KeyboardHelper.h"
+#include "game/screens/RespawnBtn.h"
 #include "game/screens/ScoreSlider.h"
 #include "game/screens/UIKit.h"
+#include "game/screens/run/RewardIndicatorsView.h"
 #include "platform/render/Camera.h"
 #include "platform/scene/GameObject.h"
 #include "platform/scene/World.h"
@@ -89,25 +92,24 @@ void FlowScenes::BuildOverlay() {
 
     Slider& progress = Bar(root, "Score bar", {0.5f, 1}, {0, -24}, {640, 26}, Color(0.3f, 0.8f, 0.4f));
     auto& score = progress.GetGameObject().AddComponent<ScoreSlider>();
-    score.progress = &progress;
+    score.slider = &progress;
     Image& best = UIKit::Panel(UIKit::Rect(progress), "Best mark", Color(1, 0.85f, 0.1f));
     best.GetRectTransform().SetAnchors({0, 0}, {0, 1});
     best.GetRectTransform().SetSizeDelta({6, 10});
     score.bestMark = &best.GetRectTransform();
-    Text& scoreText = UIKit::Label(root, "Score", "", 34);
-    UIKit::Place(scoreText.GetRectTransform(), {0.5f, 1}, {0, -56}, {300, 44});
-    score.scoreText = &scoreText;
     ui.scoreSlider = &score;
+    RewardIndicatorsView::Build(root);
 
-    Button& finish = UIKit::Button(root, "Finish button", "overlay.finish", kRed);
+    Button& finish = UIKit::Button(root, "Finish", "overlay.finish", kRed);
     UIKit::Place(UIKit::Rect(finish), {1, 1}, {-24, -20}, {200, 64});
     ui.finishBtn = &finish;
     ui.finishBtnArrow = &Arrow(root, "Finish arrow", {1, 1}, {-84, -90});
 
-    Button& respawn = UIKit::Button(root, "Respawn button", "overlay.respawn", kBlue);
-    UIKit::Place(UIKit::Rect(respawn), {1, 1}, {-240, -20}, {220, 64});
-    ui.respawnOnCheckpointBtn = &respawn;
-    ui.respawnBtnArrow = &Arrow(root, "Respawn arrow", {1, 1}, {-310, -90});
+    // Under the finish button, where the finish arrow would be: the finish arrow
+    // never shows on a checkpoint level, the respawn button nowhere else.
+    ui.respawnOnCheckpointBtn = &RespawnBtn::Build(root);
+    ui.respawnBtnArrow = &Arrow(root, "Respawn arrow", {1, 1}, {-84, -166});
+    CheckpointAquiredPanel::Build(root);
 
     Image& hint = UIKit::Panel(root, "Keyboard helper", kPanel);
     UIKit::Place(hint.GetRectTransform(), {0.5f, 0.5f}, {0, 0}, {720, 380});
@@ -122,42 +124,7 @@ void FlowScenes::BuildOverlay() {
     ui.doShowKeyboardHelper = true;
 }
 
-void FlowScenes::BuildFinish() {
-    RectTransform& root = UIKit::Canvas("Finish canvas", 20);
-    auto& finish = root.GetGameObject().AddComponent<FinishController>();
-    finish.garageScene = StartScreen;
-
-    auto screen = [&](const char* name, const char* titleKey, Color accent) -> RectTransform& {
-        Image& panel = UIKit::Panel(root, name, kPanel);
-        UIKit::Place(panel.GetRectTransform(), {0.5f, 0.5f}, {0, 0}, {640, 420});
-        Text& title = UIKit::Label(panel.GetRectTransform(), "Title", titleKey, 54, TextAnchor::MiddleCenter, accent);
-        UIKit::Place(title.GetRectTransform(), {0.5f, 1}, {0, -24}, {600, 80});
-        return panel.GetRectTransform();
-    };
-    RectTransform& win = screen("Win screen", "finish.win", Color(0.45f, 0.95f, 0.5f));
-    Text& score = UIKit::Label(win, "Score", "", 64);
-    UIKit::Place(score.GetRectTransform(), {0.5f, 0.5f}, {0, 20}, {500, 90});
-    finish.winScoreText = &score;
-    RectTransform& lose = screen("Lose screen", "finish.lose", Color(1, 0.55f, 0.4f));
-    Text& completion = UIKit::Label(lose, "Completion", "", 56);
-    UIKit::Place(completion.GetRectTransform(), {0.5f, 0.5f}, {0, 40}, {500, 80});
-    finish.loseCompletionText = &completion;
-    Text& reward = UIKit::Label(lose, "Reward", "finish.reward", 30, TextAnchor::MiddleCenter, Color(1, 0.85f, 0.2f));
-    UIKit::Place(reward.GetRectTransform(), {0.5f, 0.5f}, {0, -20}, {500, 44});
-    finish.loseRewardText = &reward;
-    finish.winScreenRoot = &win.GetGameObject();
-    finish.loseScreenRoot = &lose.GetGameObject();
-
-    // One pair of buttons under both screens.
-    Button& garage = UIKit::Button(root, "Garage button", "finish.garage", kBlue);
-    UIKit::Place(UIKit::Rect(garage), {0.5f, 0.5f}, {-150, -150}, {260, 72});
-    Button& restart = UIKit::Button(root, "Restart button", "finish.restart", kGreen);
-    UIKit::Place(UIKit::Rect(restart), {0.5f, 0.5f}, {150, -150}, {260, 72});
-    finish.garageButton = &garage;
-    finish.restartButton = &restart;
-    win.GetGameObject().SetActive(false);
-    lose.GetGameObject().SetActive(false);
-}
+void FlowScenes::BuildFinish() { FinishScene::Build(StartScreen); }
 
 void FlowScenes::BuildStartScreen() {
     Backdrop({0.1f, 0.12f, 0.17f, 1});

@@ -8,15 +8,20 @@
 #include <fstream>
 
 #include "game/economy/Car.h"
+#include "game/economy/RewardsController.h"
+#include "game/economy/Wallet.h"
 #include "game/economy/UpgradableCarController.h"
 #include "game/level/MapConfigInstance.h"
 #include "game/level/SaveController.h"
+#include "game/level/run/CheckpointController.h"
 #include "game/level/run/Controller.h"
 #include "game/level/run/FinishController.h"
 #include "game/scenes/AutopilotRun.h"
 #include "game/scenes/FlowScenes.h"
 #include "game/scenes/LevelTrack.h"
 #include "game/scenes/TrackAutopilot.h"
+#include "game/screens/run/LoseScreen.h"
+#include "game/screens/run/WinScreen.h"
 #include "game/scenes/StartScreen.h"
 #include "platform/app/Application.h"
 #include "platform/app/CommandLine.h"
@@ -25,7 +30,9 @@
 #include "platform/core/Time.h"
 #include "platform/render/RenderSystem.h"
 #include "platform/scene/World.h"
+#include "vehicle/CarControllerInput.h"
 #include "vehicle/Constants.h"
+#include "vehicle/PlayerController.h"
 #include "vehicle/Settings.h"
 
 namespace Game {
@@ -51,12 +58,67 @@ void ChooseCar() {
 
 std::string LevelName(int modeId, int levelNumber) { return platform::Format("{0}-{1}", modeId + 1, levelNumber); }
 
+// Whether the finish scene has paid the run: the win screen banks the
+// rewards after its damage-bonus phase and the listing; the lose screen pays
+// its consolation (perhaps nothing) as it opens.
+bool Paid(int moneyBefore) {
+    if (Wallet::Money() != moneyBefore) return true;
+    if (auto* win = platform::FindObjectOfType<WinScreen>(); win && win->CurrentPhase() >= WinScreen::Phase::WaitingForButton)
+        return true;
+    return platform::FindObjectOfType<LoseScreen>() != nullptr;
+}
+
+// Frames run until the run is paid, for 30 s at most (the damage phase alone may take 11 s).
+void WaitForPayment(platform::World& world, float dt, int moneyBefore) {
+    const long frames = std::lround(30.0f / dt);
+    for (long i = 0; i < frames && !Paid(moneyBefore) && !platform::Application::IsQuitting(); ++i) world.Tick(dt);
+}
+
 }  // namespace
+
+TrackAutopilot* AttachAutopilot(Controller& run) {
+    UpgradableCarController* car = run.CurrentCar();
+    if (!car) {
+        Log::Error("Autopilot: the run has no car to drive");
+        return nullptr;
+    }
+    auto* pilot = car->GetComponent<TrackAutopilot>();
+    if (!pilot) {
+        const std::string scene = run.GetGameObject().GetScene().Name();
+        auto track = LevelTrack::Load(scene);
+        if (!track) {
+            Log::ErrorFormat("Autopilot: level {0} has no track for the driver", scene);
+            return nullptr;
+        }
+        pilot = &car->GetGameObject().AddComponent<TrackAutopilot>();
+        pilot->Plan = TrackPlan::Make(*track, static_cast<float>(run.MaxScore()));
+        pilot->StopDistance = static_cast<float>(run.MaxScore()) + 60.0f;
+    }
+    pilot->SetEnabled(true);
+    car->CarControl = static_cast<Velk::ICarControl*>(pilot);
+    return pilot;
+}
+
+void DetachAutopilot(UpgradableCarController& car) {
+    auto* pilot = car.GetComponent<TrackAutopilot>();
+    if (!pilot) return;
+    pilot->SetEnabled(false);
+    Velk::CarControllerInput* input = nullptr;
+    if (Velk::PlayerController* player = Velk::PlayerController::Instance())
+        for (const auto& entry : player->InitializeObjects)
+            if ((input = dynamic_cast<Velk::CarControllerInput*>(entry.Get()))) break;
+    // No player (the run has ended): nobody drives.
+    if (input && input->Vehicle() == &car)
+        car.CarControl = static_cast<Velk::ICarControl*>(input);
+    else
+        car.CarControl.Reset();
+}
 
 bool RunLevel(platform::World& world, int modeId, int levelNumber, float seconds, float dt, AutopilotReport& report) {
     const auto wallStart = std::chrono::steady_clock::now();
     report = {};
     report.level = LevelName(modeId, levelNumber);
+    report.levelRun = true;
     ChooseCar();
     // CRUMPLE_LEVEL_CAR=recommended: each level with the car it is built for,
     // unlocked for the run (a developer's check; it changes the save).
@@ -72,7 +134,7 @@ bool RunLevel(platform::World& world, int modeId, int levelNumber, float seconds
     }
     // The engine starts only once the keyboard hint was accepted; the driver has read it.
     SaveController::SetIsKeyboardHelperAccepted(true);
-    const int moneyBefore = SaveController::Money();
+    const int moneyBefore = Wallet::Money();
     if (!StartScreen::StartLevel(modeId, levelNumber)) return false;
 
     // The scene loads at the next frame; the overlay a frame or two later hands the car over.
@@ -88,15 +150,9 @@ bool RunLevel(platform::World& world, int modeId, int levelNumber, float seconds
     platform::Ref<Controller> run = controller;
     platform::Ref<UpgradableCarController> car = controller->CurrentCar();
     report.car = car->GetGameObject().Name();
-    auto track = LevelTrack::Load(world.ActiveScene().Name());
-    if (!track) {
-        Log::ErrorFormat("Level {0}: no track for the driver", report.level);
-        return false;
-    }
-    auto& pilot = car->GetGameObject().AddComponent<TrackAutopilot>();
-    pilot.Plan = TrackPlan::Make(*track, static_cast<float>(controller->MaxScore()));
-    pilot.StopDistance = static_cast<float>(controller->MaxScore()) + 60.0f;
-    car->CarControl = static_cast<Velk::ICarControl*>(&pilot);
+    TrackAutopilot* driver = AttachAutopilot(*controller);
+    if (!driver) return false;
+    TrackAutopilot& pilot = *driver;
     const auto gearWatch = car->OnChangeGearAction.Subscribe(pilot, [&report](int) { ++report.gearChanges; });
 
     const double simStart = platform::Time::GameTime();
@@ -129,10 +185,19 @@ bool RunLevel(platform::World& world, int modeId, int levelNumber, float seconds
     for (int i = 0; i < 240 && !FinishController::Instance(); ++i) world.Tick(dt);
     // The finish scene has stored the run; one more frame lets it settle.
     world.Tick(dt);
+    WaitForPayment(world, dt, moneyBefore);
     report.completed = completed;
     report.score = static_cast<float>(run ? run->BestScoreInThisIteration() : best);
     report.completion = maxScore > 0 ? 100.0f * static_cast<float>(best) / static_cast<float>(maxScore) : 0.0f;
-    report.coins = SaveController::Money() - moneyBefore;
+    report.wallet = Wallet::Money();
+    report.coins = report.wallet - moneyBefore;
+    if (RewardsController* rewards = RewardsController::Instance())
+        for (const auto& [reason, coins] : rewards->Rewards()) report.rewards.emplace_back(ToString(reason), coins);
+    if (car) {
+        report.damage = CarDamage(*car);
+        if (CheckpointController* checkpoints = CheckpointController::Instance())
+            report.checkpoints = checkpoints->PassedCount(*car);
+    }
     report.wallSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
     if (!FinishController::Instance()) {
         Log::ErrorFormat("Level {0}: the finish scene did not open", report.level);

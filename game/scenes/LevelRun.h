@@ -14,6 +14,9 @@ struct CommandLineOptions;
 namespace Game {
 
 struct AutopilotReport;
+class Controller;
+class TrackAutopilot;
+class UpgradableCarController;
 
 // -1 when the options ask for no level run.
 int RunLevels(platform::World& world, const platform::CommandLineOptions& options);
@@ -21,5 +24,12 @@ int RunLevels(platform::World& world, const platform::CommandLineOptions& option
 std::optional<std::pair<int, int>> ParseLevelArgument(const std::string& text);
 // One run; false when the level could not start.
 bool RunLevel(platform::World& world, int modeId, int levelNumber, float seconds, float dt, AutopilotReport& report);
+
+// Puts the computer driver on the run's car: it follows the level's track and
+// brakes to a stop past the finish. The one already there takes over again.
+// Null (logged) when the run has no car or its level no track.
+TrackAutopilot* AttachAutopilot(Controller& run);
+// Hands the car back to the player's controls; the driver stays, switched off.
+void DetachAutopilot(UpgradableCarController& car);
 
 }  // namespace Game

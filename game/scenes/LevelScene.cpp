@@ -1,19 +1,24 @@
 #include "game/scenes/LevelScene.h"
 
+#include <algorithm>
 #include <set>
 
 #include "game/economy/UpgradableCarController.h"
 #include "game/level/MapConfig.h"
 #include "game/level/SaveController.h"
+#include "game/level/run/Checkpoint.h"
+#include "game/level/run/CheckpointController.h"
 #include "game/level/run/Controller.h"
 #include "game/level/run/FinishObject.h"
 #include "game/scenes/LevelTrack.h"
 #include "game/scenes/PlayerRig.h"
 #include "game/scenes/TrackBuilder.h"
+#include "platform/core/Format.h"
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/Rigidbody.h"
+#include "platform/render/Effects.h"
 #include "platform/render/Light.h"
 #include "platform/render/Renderer.h"
 #include "platform/scene/World.h"
@@ -45,6 +50,9 @@ struct Palette {
     Paint barrelRed = TrackBuilder::Paint({0.8f, 0.2f, 0.12f, 1}, "Barrel red", 0.5f);
     Paint bar = TrackBuilder::Paint({0.95f, 0.82f, 0.1f, 1}, "Crossbar", 0.4f);
     Paint checkpoint = TrackBuilder::Paint({0.15f, 0.75f, 0.9f, 1}, "Checkpoint", 0.5f);
+    // Bright paint, faded by its checkpoint as the car nears it.
+    Paint checkpointLine =
+        platform::Material::Create(platform::ShaderKind::UnlitTransparent, {0.25f, 0.9f, 1.0f, 1}, "Checkpoint line");
     std::vector<Paint> containers{TrackBuilder::Paint({0.72f, 0.18f, 0.14f, 1}, "Container red"),
                                   TrackBuilder::Paint({0.14f, 0.42f, 0.66f, 1}, "Container blue"),
                                   TrackBuilder::Paint({0.2f, 0.55f, 0.3f, 1}, "Container green"),
@@ -184,16 +192,42 @@ void Crossbar(TrackBuilder& b, const Palette& p, const TrackPiece& piece) {
     Loose(b, "Crossbar", {piece.x, piece.height + 0.16f, piece.z}, {piece.width + 0.9f, 0.3f, 0.3f}, 45.0f, p.bar);
 }
 
-void Checkpoint(TrackBuilder& b, const Palette& p, const TrackPiece& piece, float roadWidth) {
-    const float half = roadWidth * 0.5f + 0.6f;
-    for (float side : {-1.0f, 1.0f}) b.Slab("Checkpoint post", {side * half, 2.5f, piece.z}, {0.4f, 5, 0.4f}, p.checkpoint);
-    b.Marking("Checkpoint banner", {0, 5.2f, piece.z}, {half * 2 + 0.4f, 0.6f, 0.2f}, p.checkpoint);
-    b.Marking("Checkpoint line", {0, 0.006f, piece.z}, {roadWidth, 0.01f, 0.5f}, p.checkpoint);
-    auto& trigger = GameObject::Create("Checkpoint");
-    trigger.GetTransform().SetPosition({0, 2, piece.z});
-    auto& box = trigger.AddComponent<platform::BoxCollider>();
+// Posts, a banner with the checkpoint's number, a painted line and a trigger
+// across the road. The object stands on the road: a respawn puts the car there.
+Checkpoint& CheckpointGate(platform::Transform& parent, const Palette& p, const TrackPiece& piece, float roadWidth) {
+    auto& gate = GameObject::Create("Checkpoint", &parent);
+    gate.GetTransform().SetPosition({0, 0, piece.z});
+    auto& box = gate.AddComponent<platform::BoxCollider>();
+    box.SetCenter({0, 2, 0});
     box.SetSize({roadWidth, 4, 1});
     box.SetIsTrigger(true);
+    TrackBuilder b(&gate.GetTransform());
+    const float half = roadWidth * 0.5f + 0.6f;
+    for (float side : {-1.0f, 1.0f}) b.Slab("Checkpoint post", {side * half, 2.5f, piece.z}, {0.4f, 5, 0.4f}, p.checkpoint);
+    b.Marking("Checkpoint banner", {0, 5.4f, piece.z}, {half * 2 + 0.4f, 1.4f, 0.2f}, p.checkpoint);
+    GameObject& line = b.Marking("Checkpoint line", {0, 0.006f, piece.z}, {roadWidth, 0.01f, 3.0f}, p.checkpointLine);
+    auto& label = GameObject::Create("Checkpoint label", &gate.GetTransform());
+    // In front of the banner, read by a driver coming up the track.
+    label.GetTransform().SetPosition({0, 5.4f, piece.z - 0.12f});
+    auto& text = label.AddComponent<platform::TextMesh>();
+    text.characterSize = 1.6f;
+    auto& checkpoint = gate.AddComponent<Checkpoint>();
+    checkpoint.line = line.GetComponent<platform::MeshRenderer>();
+    checkpoint.text = &label.GetTransform();
+    return checkpoint;
+}
+
+// Track order, numbered on the banners; the controller answers respawns from them.
+void Checkpoints(std::vector<Checkpoint*> gates) {
+    std::stable_sort(gates.begin(), gates.end(), [](const Checkpoint* a, const Checkpoint* b) {
+        return a->GetTransform().Position().z < b->GetTransform().Position().z;
+    });
+    auto& controller = GameObject::Create("Checkpoints").AddComponent<CheckpointController>();
+    for (std::size_t i = 0; i < gates.size(); ++i) {
+        if (auto* text = gates[i]->text ? gates[i]->text->GetComponent<platform::TextMesh>() : nullptr)
+            text->SetText(platform::Format("{0}/{1}", i + 1, gates.size()));
+        controller.checkpoints.emplace_back(gates[i]);
+    }
 }
 
 // TrackBuilder places in world space; inside a template the pose is local.
@@ -245,6 +279,7 @@ void LevelScene::Build(const Level& level, const LevelTrack& track) {
     const float finishZ = static_cast<float>(level.maxPossibleScore);
     Road(b, p, track.roadWidth, finishZ + 160.0f);
     platform::RandomGenerator rng(static_cast<std::uint32_t>(std::hash<std::string>{}(level.scene)));
+    std::vector<Checkpoint*> gates;
     for (const auto& piece : track.pieces) {
         switch (piece.type) {
         case TrackPiece::Type::Ramp:
@@ -256,9 +291,12 @@ void LevelScene::Build(const Level& level, const LevelTrack& track) {
         case TrackPiece::Type::Barrels: Barrels(p, &root.GetTransform(), piece, rng); break;
         case TrackPiece::Type::Boxes: Boxes(b, p, piece); break;
         case TrackPiece::Type::Crossbar: Crossbar(b, p, piece); break;
-        case TrackPiece::Type::Checkpoint: Checkpoint(b, p, piece, track.roadWidth); break;
+        case TrackPiece::Type::Checkpoint:
+            gates.push_back(&CheckpointGate(root.GetTransform(), p, piece, track.roadWidth));
+            break;
         }
     }
+    if (!gates.empty() || level.requireCheckpoints) Checkpoints(std::move(gates));
 
     auto& start = GameObject::Create("Start");
     start.GetTransform().SetPositionAndRotation({0, 0, 2}, Quaternion::identity);

@@ -2,6 +2,7 @@
 #include "game/screens/KeyboardHelper.h"
 
 #include "game/level/MapConfigInstance.h"
+#include "game/screens/RespawnBtn.h"
 #include "game/screens/ScoreSlider.h"
 #include "platform/scene/GameObject.h"
 #include "platform/text/Localization.h"

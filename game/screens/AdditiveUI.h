@@ -18,6 +18,7 @@ namespace Game {
 
 class ScoreSlider;
 class KeyboardHelper;
+class RespawnBtn;
 
 class AdditiveUI : public Singleton<AdditiveUI> {
 public:
@@ -28,7 +29,7 @@ public:
     platform::Ref<platform::GameObject> respawnBtnArrow;
     platform::Ref<ScoreSlider> scoreSlider;
     platform::Ref<platform::Text> trackNameText;
-    platform::Ref<platform::Button> respawnOnCheckpointBtn;
+    platform::Ref<RespawnBtn> respawnOnCheckpointBtn;
     bool requireRespawnButton = false;
     bool doShowKeyboardHelper = false;
     platform::Ref<KeyboardHelper> keyboardHelper;

@@ -1,6 +1,6 @@
 #pragma once
-// The run's progress bar: this run's distance, the best run's mark and the
-// score as text.
+// The run's progress bar: this run's distance over the best run's bar, with
+// the percentage inside the fill once it is long enough, else beside it.
 #include <string>
 
 #include "platform/core/Ref.h"
@@ -16,16 +16,23 @@ namespace Game {
 
 class ScoreSlider : public platform::Behaviour {
 public:
-    platform::Ref<platform::Slider> progress;
-    // Placed along the bar at the stored best.
+    platform::Ref<platform::Slider> slider;
+    platform::Ref<platform::Slider> bestScoreSlider;
+    // Inside the fill (left) and past its end (right).
+    platform::Ref<platform::Text> scoreTextLeft;
+    platform::Ref<platform::Text> scoreTextRight;
+    float textSwitchThreshold = 0.1f;
+    // Optional: a thin mark at the stored best.
     platform::Ref<platform::RectTransform> bestMark;
-    platform::Ref<platform::Text> scoreText;
 
+    // The score text is not shown: the bar speaks in percent.
     void UpdateScore(const std::string& score, float progressValue, float bestScoreProgressValue);
 
     float Progress() const { return progress_; }
     float BestProgress() const { return best_; }
     const std::string& Score() const { return score_; }
+    // "{0}%" of progress, rounded to a whole percent.
+    static std::string PercentText(float progress);
 
 private:
     float progress_ = 0.0f, best_ = 0.0f;

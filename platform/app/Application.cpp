@@ -74,6 +74,8 @@ void Application::SetPaths(std::filesystem::path data, std::filesystem::path con
 int Application::Run(int argc, const char* const* argv, const GameSetup& setup) {
     ParseResult parsed = ParseCommandLine(argc, argv);
     if (parsed.kind == ParseResult::Kind::Exit) return parsed.exitCode;
+    if (setup.checkOptions)
+        if (int code = setup.checkOptions(parsed.options); code >= 0) return code;
     g_app = AppState{};
     g_app.options = parsed.options;
     const CommandLineOptions& opt = g_app.options;
@@ -102,14 +104,16 @@ int Application::Run(int argc, const char* const* argv, const GameSetup& setup) 
     const bool screenshot = !opt.screenshot.empty();
     if (screenshot && g_app.options.frames < 0) g_app.options.frames = kScreenshotFrames;
     if (screenshot && g_app.options.frameTime <= 0.0f) g_app.options.frameTime = 1.0f / 60.0f;
+    const bool offscreen = screenshot || (opt.headless && setup.rendersHeadless && setup.rendersHeadless(opt));
     std::unique_ptr<Window> window;
-    if (!opt.headless || screenshot) {
+    if (!opt.headless || offscreen) {
         Window::Settings ws;
-        ws.hidden = screenshot;
-        ws.vsync = !screenshot;
+        ws.hidden = offscreen;
+        ws.vsync = !offscreen;
         window = Window::Create(ws);
         if (!window) {
-            Log::Error("No window could be opened; try --headless");
+            Log::Error(opt.headless ? "No hidden window could be opened to render in; try SDL_VIDEODRIVER=offscreen"
+                                    : "No window could be opened; try --headless");
             return 1;
         }
         g_app.window = window.get();

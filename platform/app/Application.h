@@ -23,6 +23,13 @@ struct GameSetup {
     // A run of the game's own (a headless test mode). Return an exit code to
     // replace the main loop, or -1 to run the loop as usual.
     std::function<int(World&, const CommandLineOptions&)> customRun;
+    // Runs right after the command line is read, before anything starts: the
+    // game checks options of its own (a script file). Return an exit code to
+    // stop (2: bad usage), or -1 to go on.
+    std::function<int(const CommandLineOptions&)> checkOptions;
+    // Whether a headless run still renders, offscreen in a hidden window
+    // (a run that takes screenshots as it goes).
+    std::function<bool(const CommandLineOptions&)> rendersHeadless;
 };
 
 // The running application: options, folders, the quit request.

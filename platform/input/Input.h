@@ -34,6 +34,9 @@ enum class KeyCode : std::uint16_t {
 // "a", "space", "left shift", "up", "mouse 0", "joystick button 3", "F1", or
 // the enumerator name ("LeftShift"); case and spaces do not matter.
 KeyCode KeyCodeFromName(std::string_view name);
+// A key by its SDL name ("Up", "Left Shift", "Keypad 8", "R", "="); None when
+// SDL knows no such key or the game reads no such key.
+KeyCode KeyCodeFromSdlName(std::string_view name);
 std::string KeyCodeName(KeyCode key);
 
 enum class TouchPhase { Began, Moved, Stationary, Ended, Canceled };

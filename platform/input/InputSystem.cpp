@@ -12,6 +12,7 @@
 #include "platform/core/Log.h"
 #include "platform/core/Mathf.h"
 #include "platform/core/Time.h"
+#include "platform/storage/Json.h"
 
 namespace platform {
 
@@ -119,6 +120,10 @@ bool InputSystem::LoadBindings(const std::string& path) {
 }
 
 bool InputSystem::LoadBindingsFromString(const std::string& text, const std::string& what) {
+    if (JsonValue::NestingDepth(text) > JsonValue::kMaxDepth) {
+        Log::Error(Format("{0}: nested deeper than {1} levels", what, JsonValue::kMaxDepth));
+        return false;
+    }
     nlohmann::json j = nlohmann::json::parse(text, nullptr, false);
     if (j.is_discarded() || !j.is_object()) {
         Log::Error(Format("{0}: not a JSON object", what));
@@ -141,11 +146,22 @@ bool InputSystem::LoadBindingsFromString(const std::string& text, const std::str
     };
     auto number = [&](const nlohmann::json& o, const char* field, const std::string& where, float& out) {
         if (!o.contains(field)) return true;
-        if (!o[field].is_number()) {
-            Log::Error(Format("{0}: {1}.{2} must be a number", what, where, field));
+        // Checked as a double: a value past the float range must not be cast.
+        const double d = o[field].is_number() ? o[field].get<double>() : NAN;
+        if (!std::isfinite(d) || std::fabs(d) > 1e6) {
+            Log::Error(Format("{0}: {1}.{2} must be a number from -1000000 to 1000000", what, where, field));
             return false;
         }
-        out = o[field].get<float>();
+        out = static_cast<float>(d);
+        return true;
+    };
+    auto flag = [&](const nlohmann::json& o, const char* field, const std::string& where, bool& out) {
+        if (!o.contains(field)) return true;
+        if (!o[field].is_boolean()) {
+            Log::Error(Format("{0}: {1}.{2} must be true or false", what, where, field));
+            return false;
+        }
+        out = o[field].get<bool>();
         return true;
     };
     if (j.contains("axes")) {
@@ -163,6 +179,10 @@ bool InputSystem::LoadBindingsFromString(const std::string& text, const std::str
             AxisBinding b;
             b.name = a["name"].get<std::string>();
             where += " (" + b.name + ")";
+            if (a.contains("source") && !a["source"].is_string()) {
+                Log::Error(Format("{0}: {1}.source must be text", what, where));
+                return false;
+            }
             std::string src = a.value("source", std::string("keys"));
             std::string ns = Normalize(src);
             if (ns == "keys") b.source = AxisBinding::Source::Keys;
@@ -186,8 +206,7 @@ bool InputSystem::LoadBindingsFromString(const std::string& text, const std::str
                 Log::Error(Format("{0}: {1}.axis must be 0 to 5", what, where));
                 return false;
             }
-            b.snap = a.value("snap", false);
-            b.invert = a.value("invert", false);
+            if (!flag(a, "snap", where, b.snap) || !flag(a, "invert", where, b.invert)) return false;
             axes.push_back(b);
         }
     }
@@ -252,9 +271,16 @@ void InputSystem::TouchEvent(int id, TouchPhase phase, Vector2 pos) {
         t.position = t.rawPosition = pos;
         touches.push_back(t);
         touchesMovedThisFrame_.insert(id);
+        RecordTouch(InputEvent::Type::TouchDown, id, pos);
         return;
     }
     if (it == touches.end()) return;
+    // A finger that has lifted does not move or lift again.
+    if (it->phase == TouchPhase::Ended || it->phase == TouchPhase::Canceled) return;
+    RecordTouch(phase == TouchPhase::Moved      ? InputEvent::Type::TouchMove
+                : phase == TouchPhase::Canceled ? InputEvent::Type::TouchCancel
+                                                : InputEvent::Type::TouchUp,
+                id, pos);
     it->deltaPosition = it->deltaPosition + (pos - it->position);
     it->position = pos;
     if (phase == TouchPhase::Moved) {
@@ -265,20 +291,36 @@ void InputSystem::TouchEvent(int id, TouchPhase phase, Vector2 pos) {
     touchesMovedThisFrame_.insert(id);
 }
 
+void InputSystem::RecordTouch(InputEvent::Type type, int id, Vector2 position) {
+    InputEvent e;
+    e.type = type;
+    e.index = id;
+    e.position = position;
+    pointerEvents_.push_back(e);
+}
+
 void InputSystem::Apply(const InputEvent& e) {
     using T = InputEvent::Type;
     switch (e.type) {
         case T::KeyDown: Press(e.key); break;
         case T::KeyUp: Release(e.key); break;
-        case T::MouseMove:
+        case T::MouseMove: {
             mouseDelta = mouseDelta + e.delta;
             mousePosition = e.position;
             mouseSeen = true;
+            pointerEvents_.push_back(e);
             if (mouseAsTouch && Key(KeyCode::Mouse0)) TouchEvent(0, TouchPhase::Moved, e.position);
             break;
+        }
         case T::MouseButton: {
             if (e.index < 0 || e.index > 4) break;
             KeyCode k = static_cast<KeyCode>(static_cast<int>(KeyCode::Mouse0) + e.index);
+            // Mirrored as a touch, the left button is recorded as finger 0 only.
+            if (Key(k) != e.down && !(mouseAsTouch && e.index == 0)) {
+                InputEvent button = e;
+                button.position = mousePosition;
+                pointerEvents_.push_back(button);
+            }
             if (e.down) Press(k);
             else Release(k);
             if (mouseAsTouch && e.index == 0) TouchEvent(0, e.down ? TouchPhase::Began : TouchPhase::Ended, mousePosition);
@@ -315,6 +357,8 @@ void InputSystem::BeginFrame(float dt) {
         t.deltaPosition = Vector2::zero;
     }
     touchesMovedThisFrame_.clear();
+    pointerEvents_.clear();
+    ++frameNumber_;
     for (std::size_t i = 0; i < sources_.size(); ++i) sources_[i]->OnFrameBegin();
     RunSchedule();
     std::vector<InputEvent> events;

@@ -119,6 +119,13 @@ public:
     bool SchedulePlaying() const { return !schedule_.steps_.empty() && scheduleNext_ < schedule_.steps_.size(); }
     // Frames begun since Play (the frame that just began is frame ScheduleFrame() - 1).
     int ScheduleFrame() const { return scheduleFrame_; }
+    // The mouse and touch changes applied at this frame's start, in the order
+    // they came: a press and a release within one frame are both here, so a
+    // reader of held state alone cannot lose them. Only changes count (a press
+    // of a held button is none); with mouseAsTouch the left button is finger 0.
+    const std::vector<InputEvent>& PointerEvents() const { return pointerEvents_; }
+    // Frames begun; tells a new frame's pointer events from ones already read.
+    std::uint64_t FrameNumber() const { return frameNumber_; }
     // The frame start: applies queued events, updates axes by dt seconds.
     void BeginFrame(float dt);
     void OnFrameBegin() override;
@@ -153,6 +160,7 @@ private:
     void Press(KeyCode k);
     void Release(KeyCode k);
     void TouchEvent(int id, TouchPhase phase, Vector2 pos);
+    void RecordTouch(InputEvent::Type type, int id, Vector2 position);
     void RunSchedule();
 
     static constexpr std::size_t kKeys = static_cast<std::size_t>(KeyCode::Count);
@@ -167,6 +175,8 @@ private:
     bool sensorSeen_ = false;
     std::vector<InputSource*> sources_;
     std::map<std::string, float, std::less<>> axisOverrides_;
+    std::vector<InputEvent> pointerEvents_;
+    std::uint64_t frameNumber_ = 0;
     InputSchedule schedule_;
     std::size_t scheduleNext_ = 0;
     int scheduleFrame_ = 0;

@@ -23,6 +23,13 @@ class PointerSource {
 public:
     virtual ~PointerSource() = default;
     virtual void Poll(std::vector<PointerSample>& out) = 0;
+    // Every state the pointers passed through since the last frame, oldest
+    // first, each a full poll: a press and release within one frame are two
+    // states, so the UI sees the click. The default is the one Poll.
+    virtual void PollSequence(std::vector<std::vector<PointerSample>>& out) {
+        out.resize(1);
+        Poll(out[0]);
+    }
 };
 
 // Pointers set by hand (tests, autopilots).

@@ -207,8 +207,8 @@ void UISystem::UpdateLayout() {
 void UISystem::OnFrameBegin() {
     UpdateLayout();
     if (source_) {
-        source_->Poll(samples_);
-        ProcessPointers(samples_);
+        source_->PollSequence(samples_);
+        for (const auto& samples : samples_) ProcessPointers(samples);
     }
 }
 

@@ -87,7 +87,7 @@ private:
     std::shared_ptr<PointerSource> source_;
     std::optional<Vector2> screenOverride_;
     std::map<int, PointerState> pointers_;
-    std::vector<PointerSample> samples_;
+    std::vector<std::vector<PointerSample>> samples_;
 };
 
 // Static access as game code asks it.

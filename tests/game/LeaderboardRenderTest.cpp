@@ -96,7 +96,9 @@ TEST_P(LeaderboardFrames, PlayerRowsAreTintedOnScreen) {
     auto end = frame("end");
     ExpectTint(PixelAt(end, s.width, BackOf(*ui.PlayerRow())), "row in the list");
     ExpectTint(PixelAt(end, s.width, BackOf(*ui.bottomPlayerEntry)), "fixed player row");
-    if (s.bestScore >= 9700) EXPECT_TRUE(ui.PlayerRow()->bronzeCrown->ActiveInHierarchy());
+    if (s.bestScore >= 9700) {
+        EXPECT_TRUE(ui.PlayerRow()->bronzeCrown->ActiveInHierarchy());
+    }
     EXPECT_FALSE(done);
     runTo(8);
     EXPECT_TRUE(done);

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "game/economy/UpgradableCarController.h"
+#include "game/economy/Wallet.h"
 #include "game/level/LoadingScene.h"
 #include "game/level/MapConfigInstance.h"
 #include "game/level/SaveController.h"
@@ -15,6 +16,7 @@
 #include "game/scenes/LevelRun.h"
 #include "game/scenes/LevelScene.h"
 #include "game/scenes/StartScreen.h"
+#include "game/scenes/TrackAutopilot.h"
 #include "platform/core/Log.h"
 #include "platform/core/Time.h"
 #include "platform/physics/PhysicsWorld.h"
@@ -22,6 +24,7 @@
 #include "platform/scene/World.h"
 #include "platform/storage/Preferences.h"
 #include "tests/storage/TempDir.h"
+#include "vehicle/CarControllerInput.h"
 
 using namespace Game;
 using platform::LogCapture;
@@ -221,3 +224,66 @@ TEST_F(LevelFlow, CompletedRunStoresItsScoreOnce) {
     EXPECT_EQ(SaveController::TotalScore(), 400);
     EXPECT_FLOAT_EQ(report.completion, 100.0f);
 }
+
+// The report of a run says what it paid: for a win the win screen's rewards
+// in its order, adding up to the coins the wallet gained; for a run given up
+// when its time ran out the lose screen's consolation, no rewards. And the
+// damage the car took on the way (the won run hits the level's obstacles).
+TEST_F(LevelFlow, ReportTellsWhatTheRunPaidAndTheCarsDamage) {
+    SaveController::UnlockCar("Velk86_Stock");
+    SaveController::SetCurrentCarName("Velk86_Stock");
+    Wallet::Load();
+    struct Case {
+        int levelNumber;
+        float seconds;
+        bool completed;
+    } cases[] = {{2, 90.0f, true}, {1, 5.0f, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.levelNumber);
+        const int before = Wallet::Money();
+        AutopilotReport report;
+        ASSERT_TRUE(RunLevel(*world_, 0, c.levelNumber, c.seconds, 1.0f / 60.0f, report));
+        ASSERT_EQ(report.completed, c.completed) << report.ToJson().Dump();
+        int sum = 0;
+        for (const auto& [reason, coins] : report.rewards) sum += coins;
+        EXPECT_GT(report.coins, 0);
+        EXPECT_EQ(report.wallet, Wallet::Money());
+        EXPECT_EQ(report.wallet, before + report.coins);
+        EXPECT_EQ(report.checkpoints, 0);  // levels without checkpoints
+        const auto json = report.ToJson();
+        ASSERT_NE(json.Find("rewards"), nullptr);
+        EXPECT_EQ(json.Find("rewards")->AsObject().size(), report.rewards.size());
+        if (c.completed) {
+            EXPECT_EQ(report.coins, sum);
+            ASSERT_FALSE(report.rewards.empty());
+            EXPECT_EQ(report.rewards.back().first, "LevelCompletion");
+            EXPECT_GT(report.damage, 0.0f);
+        } else {
+            EXPECT_TRUE(report.rewards.empty());
+        }
+    }
+}
+
+// The driver takes the car and gives it back to the player's own controls;
+// taking it again reuses the same driver.
+TEST_F(LevelFlow, AutopilotTakesTheCarAndGivesItBack) {
+    SaveController::UnlockCar("Velk86_Stock");
+    SaveController::SetCurrentCarName("Velk86_Stock");
+    ASSERT_TRUE(StartScreen::StartLevel(0, 1));
+    Tick(10);
+    Controller* c = Controller::Instance();
+    ASSERT_TRUE(c && c->CurrentCar());
+    UpgradableCarController& car = *c->CurrentCar();
+    auto* input = car.CarControl.Get();
+    ASSERT_NE(dynamic_cast<Velk::CarControllerInput*>(input), nullptr);
+    TrackAutopilot* pilot = AttachAutopilot(*c);
+    ASSERT_NE(pilot, nullptr);
+    EXPECT_EQ(car.CarControl.Get(), static_cast<Velk::ICarControl*>(pilot));
+    DetachAutopilot(car);
+    EXPECT_EQ(car.CarControl.Get(), input);
+    EXPECT_FALSE(pilot->Enabled());
+    EXPECT_EQ(AttachAutopilot(*c), pilot);
+    EXPECT_TRUE(pilot->Enabled());
+    EXPECT_EQ(car.CarControl.Get(), static_cast<Velk::ICarControl*>(pilot));
+}
+

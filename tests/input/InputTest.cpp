@@ -146,6 +146,45 @@ TEST_F(InputFixture, MouseActsAsOneTouchOnMobile) {
     EXPECT_EQ(Input::TouchCount(), 0);
 }
 
+// The frame's mouse and touch changes stay in order for the UI to replay:
+// a press and release within one frame are both kept; repeats that change
+// nothing are not; the next frame starts empty.
+TEST_F(InputFixture, PointerEventsKeepTheFramesChangesInOrder) {
+    using T = InputEvent::Type;
+    auto kinds = [&] {
+        std::vector<std::pair<T, int>> out;
+        for (const InputEvent& e : system.PointerEvents()) out.emplace_back(e.type, e.type == T::MouseButton ? e.down : e.index);
+        return out;
+    };
+    script.MoveMouse({10, 20});
+    script.MouseButton(0, true);
+    script.MouseButton(0, true);  // already held
+    script.MouseButton(0, false);
+    script.TouchDown(4, {50, 60});
+    script.TouchDown(4, {51, 60});  // already down
+    script.TouchUp(4, {52, 60});
+    script.TouchMove(4, {53, 60});  // lifted: no move
+    script.TouchUp(7, {0, 0});      // never down
+    const auto before = system.FrameNumber();
+    system.BeginFrame(0.016f);
+    EXPECT_EQ(system.FrameNumber(), before + 1);
+    EXPECT_EQ(kinds(), (std::vector<std::pair<T, int>>{{T::MouseMove, 0}, {T::MouseButton, 1}, {T::MouseButton, 0},
+                                                        {T::TouchDown, 4}, {T::TouchUp, 4}}));
+    ASSERT_EQ(system.PointerEvents().size(), 5u);
+    EXPECT_EQ(system.PointerEvents()[2].position, (Vector2{10, 20}));  // the button where the mouse was
+    EXPECT_EQ(system.PointerEvents()[4].position, (Vector2{52, 60}));
+    EXPECT_EQ(Input::GetTouch(0).phase, TouchPhase::Ended);
+    system.BeginFrame(0.016f);
+    EXPECT_TRUE(system.PointerEvents().empty());
+
+    // Mirrored as a touch, the left button is finger 0 and only that.
+    system.mouseAsTouch = true;
+    script.MouseButton(0, true);
+    script.MouseButton(0, false);
+    system.BeginFrame(0.016f);
+    EXPECT_EQ(kinds(), (std::vector<std::pair<T, int>>{{T::TouchDown, 0}, {T::TouchUp, 0}}));
+}
+
 TEST_F(InputFixture, TiltKeysEmulateTheAccelerometer) {
     EXPECT_NEAR(Input::Acceleration().z, -1.0f, 1e-6f);
     script.Press(KeyCode::RightBracket);
@@ -166,6 +205,20 @@ TEST(KeyNames, ParseEngineStyleNames) {
     EXPECT_EQ(KeyCodeFromName("f12"), KeyCode::F12);
     EXPECT_EQ(KeyCodeFromName("nope"), KeyCode::None);
     EXPECT_EQ(KeyCodeName(KeyCode::Space), "Space");
+}
+
+// Scripts name keys as SDL does; names SDL has no key for, or keys the game
+// does not read, are none.
+TEST(KeyNames, SdlNamesMapToTheGamesKeys) {
+    const std::pair<const char*, KeyCode> cases[] = {
+        {"Up", KeyCode::UpArrow},       {"down", KeyCode::DownArrow},   {"Left Shift", KeyCode::LeftShift},
+        {"Keypad 8", KeyCode::Keypad8}, {"R", KeyCode::R},              {"r", KeyCode::R},
+        {"=", KeyCode::Equals},         {"-", KeyCode::Minus},          {"F2", KeyCode::F2},
+        {"Space", KeyCode::Space},      {"Return", KeyCode::Return},    {"Left Alt", KeyCode::LeftAlt},
+        {"0", KeyCode::Alpha0},         {"UpArrow", KeyCode::None},     {"Nope", KeyCode::None},
+        {"", KeyCode::None},            {"CapsLock", KeyCode::None},
+    };
+    for (const auto& [name, key] : cases) EXPECT_EQ(KeyCodeFromSdlName(name), key) << name;
 }
 
 // The autopilot and scenario tests plan their input by frame.

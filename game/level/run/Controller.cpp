@@ -4,7 +4,9 @@
 #include <cmath>
 #include <limits>
 
+#include "game/economy/RewardsController.h"
 #include "game/economy/UpgradableCarController.h"
+#include "game/economy/Wallet.h"
 #include "game/level/MapConfigInstance.h"
 #include "game/level/SaveController.h"
 #include "game/level/run/FinishController.h"
@@ -15,6 +17,7 @@
 #include "platform/physics/Rigidbody.h"
 #include "platform/scene/GameObject.h"
 #include "platform/scene/World.h"
+#include "vehicle/CarControllerInput.h"
 #include "vehicle/Constants.h"
 #include "vehicle/PlayerController.h"
 #include "vehicle/camera/CameraController.h"
@@ -70,6 +73,8 @@ void Controller::Awake() {
     fields.Add("scene_name", platform::SceneManager::GetActiveScene().Name());
     Analytics::ReportEvent("loading:scene_opened", fields);
     Singleton<Controller>::Awake();
+    // The run's rewards live beside the controller: they outlast the overlay.
+    if (!GetComponent<RewardsController>()) GetGameObject().AddComponent<RewardsController>();
     SaveController::SetIsFirstGameLaunch(false);
 }
 
@@ -164,6 +169,7 @@ void Controller::ActivateCar() {
         Log::InfoFormat("Player for {0} is initialized", carName);
     }
     _player = Velk::PlayerController::Instance();
+    if (RequireCheckpoints()) UnbindResetKey();
 
     const int maxScore = MaxScore();
     AnalyticsFields fields;
@@ -172,11 +178,23 @@ void Controller::ActivateCar() {
     fields.Add("carName", carName);
     for (auto kind : {CarUpgradeType::Engine, CarUpgradeType::Controllability, CarUpgradeType::Durability})
         fields.Add("upgradeLevel:" + ToString(kind), SaveController::GetUpgradeLevel(carName, kind));
-    fields.Add("money", SaveController::Money());
+    fields.Add("money", Wallet::Money());
     fields.Add("retries", SaveController::GetRetries(TrackID(), levelNumber));
     fields.Add("totalCompletions", SaveController::GetTotalCompletions(TrackID(), levelNumber));
     Analytics::ReportEvent("level:start", fields);
     Analytics::SendGameReady();
+}
+
+void Controller::UnbindResetKey() {
+    // On a checkpoint level R belongs to the respawn button: the car's own
+    // reset must not fire with it.
+    Velk::PlayerController* player = _player.Get();
+    if (!player) return;
+    for (const auto& entry : player->InitializeObjects)
+        if (auto* input = dynamic_cast<Velk::CarControllerInput*>(entry.Get())) {
+            input->ResetCarKey = platform::KeyCode::None;
+            input->ResetCarButton.clear();
+        }
 }
 
 int Controller::ScoreAfter(int best, float z, int maxScore) {

@@ -77,6 +77,7 @@ private:
     platform::Routine FinishLoading();
     platform::Routine RaiseWinScreenAppeared();
     void UpdateArrows();
+    void UnbindResetKey();
     void UpdateProgressBar();
     AdditiveUI* UI() const;
 

@@ -1,19 +1,28 @@
 #include "game/level/run/FinishController.h"
 
+#include <memory>
+
+#include "game/level/FlagController.h"
+#include "game/level/MapConfigInstance.h"
 #include "game/level/SaveController.h"
 #include "game/level/run/Controller.h"
-#include "game/screens/UIKit.h"
-#include "platform/core/Format.h"
+#include "game/screens/LeaderboardController.h"
+#include "game/screens/LeaderboardUI.h"
+#include "game/screens/run/LoseScreen.h"
+#include "game/screens/run/WinScreen.h"
+#include "kit/Analytics.h"
+#include "kit/AppRating.h"
+#include "kit/advertisement/AdController.h"
 #include "platform/core/Log.h"
-#include "platform/core/Mathf.h"
 #include "platform/scene/GameObject.h"
 #include "platform/scene/World.h"
-#include "platform/ui/Selectable.h"
-#include "platform/ui/Text.h"
+#include "platform/ui/RectTransform.h"
 
 namespace Game {
 
 using platform::Log;
+using RuvuveroderadUra::Analytics;
+using RuvuveroderadUra::Advertisement::AdController;
 
 void FinishController::StoreScore(int levelIndex, int runBest) {
     const int old = SaveController::GetBestScore(0, levelIndex);
@@ -24,66 +33,147 @@ void FinishController::StoreScore(int levelIndex, int runBest) {
     SaveController::SetTotalScore(total + runBest - old);
 }
 
-void FinishController::Start() {
-    if (garageButton) garageButton->onClick.Subscribe(*this, [this] { GoToGarage(); });
-    if (restartButton) restartButton->onClick.Subscribe(*this, [this] { RestartLevel(); });
+bool FinishController::ShouldShowLeaderboard(bool won, bool openOnLose, int totalScore, int previousTotalScore,
+                                             int runBest, int levelBest) {
+    if (!openOnLose && !won) return false;
+    return totalScore > previousTotalScore && runBest >= levelBest;
 }
 
-void FinishController::Show(bool won) {
-    if (winScreenRoot) winScreenRoot->SetActive(won);
-    if (loseScreenRoot) loseScreenRoot->SetActive(!won);
+void FinishController::RequestNoAdsPopUp() {
+    // The no-ads offer button answers here once the coin shop brings it.
+}
+
+bool FinishController::IsRewardSettled() const {
+    if (!initialized_) return false;
+    if (!_won || !winScreen) return true;
+    return winScreen->CurrentPhase() >= WinScreen::Phase::WaitingForButton;
+}
+
+void FinishController::HideLoseScreen() {
+    if (loseScreen) loseScreen->GetGameObject().SetActive(false);
 }
 
 void FinishController::InitWinScreen(Controller& controller) {
+    if (initialized_) return;
+    initialized_ = true;
     _won = true;
-    Show(true);
+    if (winScreenRoot) winScreenRoot->SetActive(true);
+    HideLoseScreen();
+    _controller = &controller;
     StoreScore(controller.CurrentLevelNumber() - 1, controller.BestScoreInThisIteration());
-    if (winScoreText) winScoreText->SetText(std::to_string(controller.BestScoreInThisIteration()));
+    const int maxScore = controller.CurrentLevel().maxPossibleScore;
+    const float last =
+        maxScore > 0 ? static_cast<float>(controller.CachedBestScore()) / static_cast<float>(maxScore) : 0.0f;
+    if (winScreen) {
+        winScreen->OnRewardTaken.Subscribe(*this, [this] { GoToGarage(); });
+        winScreen->Init(last);
+    }
 }
 
 void FinishController::InitLoseScreen(Controller& controller, float completionPercentage,
                                       float lastCompletionPercentage, int rewardForLevelCompletion) {
+    if (initialized_) return;
+    initialized_ = true;
     _won = false;
-    Show(false);
+    if (winScreenRoot) winScreenRoot->SetActive(false);
+    if (loseScreen) loseScreen->GetGameObject().SetActive(true);
+    _controller = &controller;
     StoreScore(controller.CurrentLevelNumber() - 1, controller.BestScoreInThisIteration());
-    const int percent = platform::Mathf::RoundToInt(platform::Mathf::Clamp01(completionPercentage) * 100.0f);
-    const int best = platform::Mathf::RoundToInt(platform::Mathf::Clamp01(lastCompletionPercentage) * 100.0f);
-    if (loseCompletionText) loseCompletionText->SetText(platform::Format("{0}% / {1}%", percent, best));
-    if (loseRewardText) {
-        // The coins are meaningless without their caption; it follows the language.
-        if (auto* caption = loseRewardText->GetGameObject().GetComponent<UIKit::LocalizedText>())
-            caption->Set("finish.reward", std::to_string(rewardForLevelCompletion));
-        else
-            loseRewardText->SetText(std::to_string(rewardForLevelCompletion));
+    if (loseScreen) {
+        loseScreen->Init(completionPercentage, lastCompletionPercentage, rewardForLevelCompletion);
+        loseScreen->OnRestartClicked.Subscribe(*this, [this] { RestartLevel(); });
+        loseScreen->OnGarageClicked.Subscribe(*this, [this] { GoToGarage(); });
     }
 }
 
 void FinishController::GoToGarage() {
-    if (leavingStarted_) return;
-    if (garageScene.empty()) {
-        Log::Error("[FinishController] No garage scene is set");
-        return;
-    }
-    leavingStarted_ = true;
-    leaving_ = garageScene;
-    auto op = platform::SceneManager::LoadSceneAsync(garageScene, platform::LoadSceneMode::Single);
-    OpenAnotherScene(op);
+    if (exiting_) return;
+    exiting_ = true;
+    StartRoutine(ExitRoutine(Exit::Garage));
 }
 
 void FinishController::RestartLevel() {
-    if (leavingStarted_) return;
-    leavingStarted_ = true;
-    platform::Scene level = platform::SceneManager::GetActiveScene();
-    leaving_ = level.Name();
-    auto op = platform::SceneManager::LoadSceneAsync(level.BuildIndex(), platform::LoadSceneMode::Single);
+    if (exiting_) return;
+    exiting_ = true;
+    StartRoutine(ExitRoutine(Exit::Restart));
+}
+
+platform::Routine FinishController::ExitRoutine(Exit exit) {
+    if (winScreenRoot) winScreenRoot->SetActive(false);
+    HideLoseScreen();
+    co_await LeaderboardRoutine();
+    Leave(exit);
+}
+
+platform::Routine FinishController::LeaderboardRoutine() {
+    if (!FlagController::DoOpenLeaderboardOnLose() && !_won) co_return;
+    const int levelIndex = (_controller ? _controller->CurrentLevelNumber() : 1) - 1;
+    const int total = SaveController::TotalScore();
+    const int levelBest = SaveController::GetBestScore(0, levelIndex);
+    const int previous = SaveController::PreviousTotalScore();
+    const int runBest = _controller ? _controller->BestScoreInThisIteration() : 0;
+    if (!ShouldShowLeaderboard(_won, FlagController::DoOpenLeaderboardOnLose(), total, previous, runBest, levelBest))
+        co_return;
+    MapConfigInstance* mode = MapConfigInstance::Instance();
+    const int maxScore = mode && mode->mapConfig ? mode->mapConfig->GetMaxScore() : 0;
+    Log::InfoFormat("Max score is {0} at the leaderboard", maxScore);
+    LeaderboardController* board = LeaderboardController::Instance();
+    if (!board || !finishUILeaderboard) {
+        Log::Error("[FinishController] The finish scene has no leaderboard to show");
+        co_return;
+    }
+    std::vector<LeaderboardEntry> entries = board->GetFakeEntries(previous, maxScore, "main", 100);
+    if (moneyCounter) moneyCounter->SetActive(false);
+    if (leaderboardRoot) leaderboardRoot->SetActive(true);
+    leaderboardShown_ = true;
+    auto finished = std::make_shared<bool>(false);
+    finishUILeaderboard->Set(std::move(entries), "0", total, previous, [finished] { *finished = true; });
+    // A plain loop: a capturing predicate as a co_await temporary is destroyed
+    // twice by this compiler, which frees the flag while the board still holds it.
+    while (!*finished && finishUILeaderboard) co_await platform::NextFrame();
+}
+
+void FinishController::Leave(Exit exit) {
+    if (exit == Exit::Garage && garageScene.empty()) {
+        Log::Error("[FinishController] No garage scene is set; restarting the level instead");
+        exit = Exit::Restart;
+    }
+    platform::AsyncOperation op;
+    if (exit == Exit::Garage) {
+        leaving_ = garageScene;
+        op = platform::SceneManager::LoadSceneAsync(garageScene, platform::LoadSceneMode::Single);
+    } else {
+        platform::Scene level = platform::SceneManager::GetActiveScene();
+        leaving_ = level.Name();
+        op = platform::SceneManager::LoadSceneAsync(level.BuildIndex(), platform::LoadSceneMode::Single);
+    }
     OpenAnotherScene(op);
 }
 
 void FinishController::OpenAnotherScene(platform::AsyncOperation op) {
-    // The review prompt and the interstitial hold the load here once they
-    // exist; until then the scene may come in as soon as it is ready. The
-    // operation is not kept: this object dies with the load.
-    op.SetAllowSceneActivation(true);
+    anotherSceneLoading = op;
+    op.SetAllowSceneActivation(false);
+    auto opened = std::make_shared<bool>(false);
+    platform::Ref<platform::GameObject> cover = loadingCanvas;
+    auto allow = [op, cover, opened]() mutable {
+        if (*opened) return;
+        *opened = true;
+        op.SetAllowSceneActivation(true);
+        if (cover) cover->SetActive(true);
+    };
+    if (AdController::CurrentAdCooldown() > 10.0f && appRating) {
+        if (leaderboardRoot) leaderboardRoot->SetActive(false);
+        // The next scene waits for the prompt's flow to return, whatever its answer.
+        appRating->onCompleted.Subscribe(*appRating, [allow](bool) mutable { allow(); });
+        appRating->RateAndReview();
+    } else {
+        allow();
+    }
+    if (SaveController::NoAds()) return;
+    AdController::ShowInterstitial("scene_open", [] {
+        Analytics::ReportEvent("ads:inter_shown", {{"placement", "scene_open"}});
+        RequestNoAdsPopUp();
+    });
 }
 
 }  // namespace Game

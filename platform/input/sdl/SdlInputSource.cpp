@@ -53,6 +53,14 @@ KeyCode SdlInputSource::FromScancode(int sc) {
     }
 }
 
+KeyCode KeyCodeFromSdlName(std::string_view name) {
+    const std::string text(name);
+    if (text.empty()) return KeyCode::None;
+    // SDL's names of the physical keys: a table lookup, no video needed.
+    const SDL_Scancode sc = SDL_GetScancodeFromName(text.c_str());
+    return sc == SDL_SCANCODE_UNKNOWN ? KeyCode::None : SdlInputSource::FromScancode(sc);
+}
+
 SdlInputSource::SdlInputSource(InputSystem& system, SDL_Window* window) : system_(system), window_(window) {
     if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER | SDL_INIT_SENSOR) != 0)
         Log::Warning(Format("Input: game controllers and sensors are unavailable: {0}", SDL_GetError()));

@@ -1,0 +1,137 @@
+#include "game/screens/run/RewardIndicatorsView.h"
+
+#include "game/economy/UpgradableCarController.h"
+#include "game/level/run/Controller.h"
+#include "game/screens/AdditiveUI.h"
+#include "game/screens/ScoreSlider.h"
+#include "game/screens/TrackGoalInfo.h"
+#include "game/screens/UIKit.h"
+#include "game/screens/run/BestSpeedIndicator.h"
+#include "game/screens/run/BestTimeIndicator.h"
+#include "platform/core/Format.h"
+#include "platform/scene/GameObject.h"
+#include "platform/text/Localization.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/Selectable.h"
+
+namespace Game {
+
+using namespace platform;
+
+namespace {
+
+const Color kPill{0.05f, 0.06f, 0.1f, 0.72f};
+
+// A pill with a caption, a value line and a round mark at its right end.
+template <typename Indicator>
+Indicator& IndicatorPill(RectTransform& root, const char* name, const char* captionKey, float y, Color markColor,
+                         const char* markGlyph) {
+    Image& pill = UIKit::Panel(root, name, kPill);
+    pill.raycastTarget = false;
+    UIKit::Place(pill.GetRectTransform(), {0, 1}, {24, y}, {270, 62});
+    Text& caption = UIKit::Label(pill.GetRectTransform(), "Caption", captionKey, 17, TextAnchor::UpperLeft,
+                                 Color(0.75f, 0.8f, 0.92f));
+    caption.GetRectTransform().SetOffsetMin({16, 0});
+    caption.GetRectTransform().SetOffsetMax({-60, -6});
+    Text& value = UIKit::Label(pill.GetRectTransform(), "Value", "", 27, TextAnchor::LowerLeft);
+    value.fontStyle = Font::Bold;
+    value.GetRectTransform().SetOffsetMin({16, 6});
+    value.GetRectTransform().SetOffsetMax({-60, 0});
+    Image& mark = UIKit::Panel(pill.GetRectTransform(), "Mark", markColor);
+    mark.raycastTarget = false;
+    UIKit::Place(mark.GetRectTransform(), {1, 0.5f}, {-12, 0}, {40, 40});
+    Text& glyph = UIKit::Label(mark.GetRectTransform(), "Glyph", "", 28);
+    glyph.SetText(markGlyph);
+    glyph.fontStyle = Font::Bold;
+    auto& indicator = pill.GetGameObject().AddComponent<Indicator>();
+    indicator.ValueText = &value;
+    indicator.Checkmark = &mark.GetGameObject();
+    return indicator;
+}
+
+// The best run's bar behind this run's fill, and the percentage inside or beside the fill.
+void ExtendScoreBar(RectTransform& overlayRoot) {
+    auto* ui = overlayRoot.GetGameObject().GetComponent<AdditiveUI>();
+    ScoreSlider* score = ui ? ui->scoreSlider.Get() : nullptr;
+    if (!score) return;
+    RectTransform& bar = UIKit::Rect(*score);
+    RectTransform& bestRoot = CreateUIObject("Best bar", &bar);
+    bestRoot.StretchToParent();
+    bestRoot.GetTransform().SetAsFirstSibling();
+    auto& best = bestRoot.GetGameObject().AddComponent<Slider>();
+    best.SetInteractable(false);
+    Image& bestFill = UIKit::Panel(bestRoot, "Fill", Color(1.0f, 0.85f, 0.2f, 0.35f));
+    bestFill.raycastTarget = false;
+    bestFill.GetRectTransform().StretchToParent();
+    best.fillRect = &bestFill.GetRectTransform();
+    best.SetValueWithoutNotify(0.0f);
+    score->bestScoreSlider = &best;
+
+    if (Slider* progress = score->slider.Get(); progress && progress->fillRect) {
+        Text& left = UIKit::Label(*progress->fillRect, "Score inside", "", 20, TextAnchor::MiddleRight);
+        left.fontStyle = Font::Bold;
+        left.GetRectTransform().SetOffsetMax({-8, 0});
+        left.horizontalOverflow = HorizontalWrapMode::Overflow;
+        score->scoreTextLeft = &left;
+        Text& right = UIKit::Label(*progress->fillRect, "Score beside", "", 20, TextAnchor::MiddleLeft);
+        right.fontStyle = Font::Bold;
+        // Just past the fill's end, whatever its length.
+        right.GetRectTransform().SetAnchors({1, 0}, {1, 1});
+        right.GetRectTransform().SetPivot({0, 0.5f});
+        right.GetRectTransform().SetSizeDelta({90, 0});
+        right.GetRectTransform().SetAnchoredPosition({8, 0});
+        right.horizontalOverflow = HorizontalWrapMode::Overflow;
+        score->scoreTextRight = &right;
+    }
+}
+
+}  // namespace
+
+void RewardIndicatorsView::Start() { StartRoutine(ShowGoalWhenDriving()); }
+
+platform::Routine RewardIndicatorsView::ShowGoalWhenDriving() {
+    for (;;) {
+        Controller* c = Controller::Instance();
+        if (!c) co_return;
+        if (c->CurrentCar() && c->CurrentCar()->EngineIsOn()) break;
+        co_await NextFrame();
+    }
+    if (Controller* c = Controller::Instance(); goalText && c) {
+        const Level level = c->CurrentLevel();
+        goalText->SetText(Localization::Translate("overlay.goal") + "\n" +
+                          Format(Localization::Translate("overlay.goal.bonus"), level.speedToGetReward,
+                                 Localization::Translate("kmh"), level.timeToGetReward));
+    }
+    if (trackGoalInfo) trackGoalInfo->Show();
+}
+
+RewardIndicatorsView& RewardIndicatorsView::Build(RectTransform& overlayRoot) {
+    ExtendScoreBar(overlayRoot);
+    RectTransform& root = CreateUIObject("Bonus indicators", &overlayRoot);
+    root.StretchToParent();
+    auto& view = root.GetGameObject().AddComponent<RewardIndicatorsView>();
+
+    view.bestSpeedIndicator =
+        &IndicatorPill<BestSpeedIndicator>(root, "Top speed", "overlay.top_speed", -70, Color(0.2f, 0.7f, 0.34f), "\xE2\x9C\x93");
+    view.bestTimeIndicator =
+        &IndicatorPill<BestTimeIndicator>(root, "Time bonus", "overlay.time_bonus", -140, Color(0.82f, 0.22f, 0.18f), "\xE2\x9C\x97");
+
+    Image& banner = UIKit::Panel(root, "Goal banner", Color(0.08f, 0.1f, 0.16f, 0.85f));
+    banner.raycastTarget = false;
+    // Below the indicators, so narrow screens do not stack them.
+    UIKit::Place(banner.GetRectTransform(), {0.5f, 1}, {0, -220}, {660, 112});
+    auto& group = banner.GetGameObject().AddComponent<CanvasGroup>();
+    group.blocksRaycasts = false;
+    Text& goal = UIKit::Label(banner.GetRectTransform(), "Goal", "", 26, TextAnchor::MiddleCenter);
+    goal.GetRectTransform().SetOffsetMin({20, 8});
+    goal.GetRectTransform().SetOffsetMax({-20, -8});
+    auto& info = banner.GetGameObject().AddComponent<TrackGoalInfo>();
+    info.canvasGroup = &group;
+    info.disableTimout = 4.0f;
+    banner.GetGameObject().SetActive(false);
+    view.trackGoalInfo = &info;
+    view.goalText = &goal;
+    return view;
+}
+
+}  // namespace Game
