@@ -1,6 +1,9 @@
 #include "Services.h"
 
+#include <cstdio>
+
 #include "kit/Startup.h"
+#include "kit/save/SaveAdapter.h"
 #include "platform/app/Application.h"
 #include "platform/app/StartupHooks.h"
 
@@ -32,6 +35,14 @@ void StartServices(const platform::CommandLineOptions& options) {
         });
 }
 
-void StopServices() { RuvuveroderadUra::ShutdownServices(); }
+void StopServices() {
+    RuvuveroderadUra::ShutdownServices();
+    // A run whose progress never reached the disk did not go well, whatever it played.
+    if (RuvuveroderadUra::SaveSystem::SaveAdapter::SaveFailed()) {
+        std::fprintf(stderr, "crumple: progress could not be saved in %s (see the log)\n",
+                     platform::Application::DataPath().string().c_str());
+        platform::Application::Quit(1);
+    }
+}
 
 }  // namespace crumple

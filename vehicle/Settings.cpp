@@ -44,8 +44,9 @@ void ReadGameSettings(const JsonValue& j, const std::string& src, GameSettings& 
         else FieldError(src, "GameSettings.LayerForAiDetection", "a layer name or a number from 0 to 31", ok);
     }
     if (const auto* v = j.Find("AvailableVehicles")) {
-        if (!v->IsArray()) {
-            FieldError(src, "GameSettings.AvailableVehicles", "a list of template names", ok);
+        if (!v->IsArray() || v->AsArray().empty()) {
+            // No car to drive is not a game that can start.
+            FieldError(src, "GameSettings.AvailableVehicles", "a non-empty list of template names", ok);
         } else {
             out.AvailableVehicles.clear();
             for (const auto& name : v->AsArray()) {

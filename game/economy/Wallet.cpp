@@ -1,23 +1,9 @@
 #include "game/economy/Wallet.h"
 
-#include <climits>
-
 #include "game/level/SaveController.h"
 #include "platform/core/Log.h"
 
 namespace Game {
-
-namespace {
-
-// a + b without wrapping: a balance never turns negative from a large gain.
-int SaturatingAdd(int a, int b) {
-    const long long sum = static_cast<long long>(a) + static_cast<long long>(b);
-    if (sum > INT_MAX) return INT_MAX;
-    if (sum < INT_MIN) return INT_MIN;
-    return static_cast<int>(sum);
-}
-
-}  // namespace
 
 void Wallet::EnsureLoaded() {
     if (!loaded_) Load();
@@ -39,7 +25,7 @@ bool Wallet::Credit(int amount) {
         return false;
     }
     EnsureLoaded();
-    money_ = SaturatingAdd(money_, amount);
+    money_ = SaveController::SaturatingAdd(money_, amount);  // a large gain never wraps negative
     return true;
 }
 

@@ -1,7 +1,11 @@
 #include "game/level/SaveController.h"
 
+#include <exception>
+#include <limits>
+
 #include "kit/save/SaveAdapter.h"
 #include "platform/core/Format.h"
+#include "platform/core/Log.h"
 
 namespace Game {
 
@@ -31,6 +35,31 @@ std::string ToString(CarUpgradeType type) {
 }
 
 void SaveController::Init() { Store::Init(); }
+
+SaveController::Batch::Batch() : exceptions_(std::uncaught_exceptions()) { Store::BeginBatch(); }
+SaveController::Batch::~Batch() { Store::EndBatch(!cancelled_ && std::uncaught_exceptions() == exceptions_); }
+
+bool SaveController::Transaction(const std::function<void()>& writes) {
+    try {
+        Batch batch;
+        if (writes) writes();
+        return true;
+    } catch (const std::exception& e) {
+        platform::Log::ErrorFormat("SaveController: a save was undone ({0})", e.what());
+    } catch (...) {
+        platform::Log::Error("SaveController: a save was undone (unknown error)");
+    }
+    return false;
+}
+
+int SaveController::SaturatingAdd(int a, int b) {
+    long long sum = static_cast<long long>(a) + b;
+    if (sum > std::numeric_limits<int>::max()) return std::numeric_limits<int>::max();
+    if (sum < std::numeric_limits<int>::min()) return std::numeric_limits<int>::min();
+    return static_cast<int>(sum);
+}
+
+bool SaveController::SaveFailed() { return Store::SaveFailed(); }
 bool SaveController::IsLoaded() { return Store::IsLoaded(); }
 
 SaveController::LevelId SaveController::CurrentlyRunningLevel() { return g_currentlyRunningLevel; }

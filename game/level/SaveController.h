@@ -1,6 +1,7 @@
 #pragma once
 // Every piece of player progress as one key of the save store. The key names
 // are the layout of players' saved data: never change them.
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -21,6 +22,34 @@ public:
 
     static void Init();
     static bool IsLoaded();
+
+    // Writes that belong together (a best score with the totals, a purchase
+    // with its coins) reach the disk in one commit, so a kill between them
+    // cannot leave one without the other. Batches nest; the outermost one
+    // commits when it ends, and undoes every write made inside when it ends
+    // through an exception or after Cancel().
+    class Batch {
+    public:
+        Batch();
+        ~Batch();
+        Batch(const Batch&) = delete;
+        Batch& operator=(const Batch&) = delete;
+        void Cancel() { cancelled_ = true; }
+
+    private:
+        int exceptions_;
+        bool cancelled_ = false;
+    };
+    // Runs `writes` in a Batch. An exception inside undoes its writes, is
+    // logged and gives false; otherwise true.
+    static bool Transaction(const std::function<void()>& writes);
+
+    // a + b, held at the int limits instead of wrapping: a total kept near
+    // the largest int stays there.
+    static int SaturatingAdd(int a, int b);
+    // A save could not be written this session (full disk, read-only data
+    // folder): progress is not on disk.
+    static bool SaveFailed();
 
     // In memory only, never saved.
     static LevelId CurrentlyRunningLevel();

@@ -40,7 +40,7 @@ std::optional<LevelTrack> LevelTrack::FromJson(const JsonValue& json, const std:
     r.Float(json, "minSpeedToShowFinish", t.minSpeedToShowFinish, false, 0.0f, 200.0f);
     r.Bool(json, "enableRamp", t.enableRamp);
     r.Bool(json, "enableRampShortRoad", t.enableRampShortRoad);
-    if (const JsonValue* pieces = r.Array(json, "pieces", true)) {
+    if (const JsonValue* pieces = r.NonEmptyArray(json, "pieces", true)) {
         for (std::size_t i = 0; i < pieces->AsArray().size(); ++i) {
             const JsonValue& e = pieces->AsArray()[i];
             const std::string p = J::Index("pieces", i);

@@ -46,4 +46,8 @@ std::string SaveAdapter::GetRawSaveText() {
     return "The preference store cannot list its keys and values, so no saved data can be shown.";
 }
 
+void SaveAdapter::BeginBatch() { Store().BeginBatch(); }
+void SaveAdapter::EndBatch(bool commit) { Store().EndBatch(commit); }
+bool SaveAdapter::SaveFailed() { return Store().SaveFailed(); }
+
 }  // namespace RuvuveroderadUra::SaveSystem

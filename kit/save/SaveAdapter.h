@@ -29,6 +29,14 @@ public:
     // No effect with this store.
     static void DeleteSaves() {}
     static std::string GetRawSaveText();
+
+    // Writes between BeginBatch and the matching EndBatch reach the disk in
+    // one transaction at the outermost end; EndBatch(false) undoes them all.
+    static void BeginBatch();
+    static void EndBatch(bool commit);
+    // A save that could not be written (full disk, read-only folder): the
+    // session's progress is not on disk.
+    static bool SaveFailed();
 };
 
 }  // namespace RuvuveroderadUra::SaveSystem

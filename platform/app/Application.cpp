@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <system_error>
@@ -162,7 +163,12 @@ int Application::Run(int argc, const char* const* argv, const GameSetup& setup) 
         }
         code = g_app.exitCode;
     }
-    if (setup.onQuit) setup.onQuit();
+    if (setup.onQuit) {
+        // The quit hook may still fail the run (progress that never reached the disk).
+        const int before = g_app.exitCode;
+        setup.onQuit();
+        if (g_app.exitCode > before) code = std::max(code, g_app.exitCode);
+    }
     g_app.window = nullptr;
     return code;
 }

@@ -6,10 +6,7 @@
 
 #include "platform/core/Format.h"
 #include "platform/core/Log.h"
-
-#ifndef CRUMPLE_DEFAULT_CONTENT_DIR
-#define CRUMPLE_DEFAULT_CONTENT_DIR "content"
-#endif
+#include "platform/storage/DataAssets.h"
 
 namespace platform {
 namespace {
@@ -37,7 +34,8 @@ bool InRange(int l) { return l >= 0 && l < Layers::kCount; }
 
 }  // namespace
 
-std::filesystem::path Layers::DefaultPath() { return std::filesystem::path(CRUMPLE_DEFAULT_CONTENT_DIR) / "layers.json"; }
+// The content folder in use (--content-dir), not the one the build was made from.
+std::filesystem::path Layers::DefaultPath() { return DataAssets::ContentRoot() / "layers.json"; }
 
 bool Layers::Load(const std::filesystem::path& path) {
     Table& t = T();

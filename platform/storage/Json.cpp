@@ -137,10 +137,36 @@ std::string JsonValue::Dump() const {
     return ToLibrary(*this).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
 }
 
+int JsonValue::NestingDepth(std::string_view text, int limit) {
+    int depth = 0, deepest = 0;
+    bool inString = false, escaped = false;
+    for (char c : text) {
+        if (inString) {
+            if (escaped) escaped = false;
+            else if (c == '\\') escaped = true;
+            else if (c == '"') inString = false;
+            continue;
+        }
+        if (c == '"') {
+            inString = true;
+        } else if (c == '[' || c == '{') {
+            if (++depth > deepest) deepest = depth;
+            if (deepest > limit) return deepest;
+        } else if ((c == ']' || c == '}') && depth > 0) {
+            --depth;
+        }
+    }
+    return deepest;
+}
+
 std::optional<JsonValue> JsonValue::Parse(std::string_view text, std::string* error) {
+    if (NestingDepth(text) > kMaxDepth) {
+        if (error) *error = "nested deeper than " + std::to_string(kMaxDepth) + " levels";
+        return std::nullopt;
+    }
     try {
         return FromLibrary(Ordered::parse(text.begin(), text.end()));
-    } catch (const nlohmann::json::exception& e) {
+    } catch (const std::exception& e) {
         if (error) *error = e.what();
         return std::nullopt;
     }

@@ -67,8 +67,14 @@ public:
     // Compact text. NaN and infinities become null; invalid UTF-8 in strings
     // is replaced, never thrown.
     std::string Dump() const;
-    // Nullopt on malformed text, with the reason in *error.
+    // Nullopt on malformed text, with the reason in *error. Text nested deeper
+    // than kMaxDepth is refused before parsing: the tree is walked recursively.
     static std::optional<JsonValue> Parse(std::string_view text, std::string* error = nullptr);
+    static constexpr int kMaxDepth = 256;
+    // The deepest nesting of arrays and objects in the text (strings are
+    // skipped); stops counting once past `limit`. For readers that parse
+    // with the library directly.
+    static int NestingDepth(std::string_view text, int limit = kMaxDepth);
 
     bool operator==(const JsonValue& other) const;
 

@@ -1,5 +1,6 @@
 #include "platform/storage/JsonFields.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "platform/core/Format.h"
@@ -53,6 +54,24 @@ const JsonValue* JsonFieldReader::Array(const JsonValue& obj, const std::string&
     return v;
 }
 
+const JsonValue* JsonFieldReader::NonEmptyArray(const JsonValue& obj, const std::string& path, bool required) {
+    const JsonValue* v = Array(obj, path, required);
+    if (v && v->AsArray().empty()) {
+        Fail(path, "must not be empty");
+        return nullptr;
+    }
+    return v;
+}
+
+std::optional<float> JsonFieldReader::PlausibleFloat(const JsonValue& v) {
+    if (!v.IsNumber()) return std::nullopt;
+    // Checked as a double: a value past the float range must not be cast.
+    double d = v.AsDouble();
+    if (!std::isfinite(d) || std::fabs(d) > kPlausible) return std::nullopt;
+    if (d != 0.0 && std::fabs(d) < std::numeric_limits<float>::min()) return std::nullopt;
+    return static_cast<float>(d);
+}
+
 void JsonFieldReader::Int(const JsonValue& obj, const std::string& path, int& out, bool required, int min, int max) {
     const JsonValue* v = Member(obj, path, required);
     if (!v) return;
@@ -72,14 +91,21 @@ void JsonFieldReader::Float(const JsonValue& obj, const std::string& path, float
                             float max) {
     const JsonValue* v = Member(obj, path, required);
     if (!v) return;
-    float f = static_cast<float>(v->AsDouble(NAN));
-    if (!v->IsNumber() || !std::isfinite(f)) {
+    const double d = v->AsDouble(NAN);
+    if (!v->IsNumber() || !std::isfinite(d) || std::fabs(d) > std::numeric_limits<float>::max()) {
         Fail(path, "must be a number");
         return;
     }
+    if (d != 0.0 && std::fabs(d) < std::numeric_limits<float>::min()) {
+        Fail(path, "must be 0 or a number of normal size");
+        return;
+    }
+    min = std::max(min, -kPlausible);
+    max = std::min(max, kPlausible);
+    const float f = static_cast<float>(d);
     if (f < min || f > max) {
-        const bool low = min > std::numeric_limits<float>::lowest(), high = max < std::numeric_limits<float>::max();
-        Fail(path, low && high ? Format("must be between {0} and {1}", min, max)
+        const bool low = min > -kPlausible, high = max < kPlausible;
+        Fail(path, low == high ? Format("must be between {0} and {1}", min, max)
                    : low       ? Format("must be at least {0}", min)
                                : Format("must be at most {0}", max));
         return;
@@ -111,12 +137,17 @@ void JsonFieldReader::Vector(const JsonValue& obj, const std::string& path, Vect
     const JsonValue* v = Member(obj, path, required);
     if (!v) return;
     const auto& a = v->AsArray();
+    std::optional<float> x, y, z;
+    if (v->IsArray() && a.size() == 3) x = PlausibleFloat(a[0]), y = PlausibleFloat(a[1]), z = PlausibleFloat(a[2]);
     if (!v->IsArray() || a.size() != 3 || !a[0].IsNumber() || !a[1].IsNumber() || !a[2].IsNumber()) {
         Fail(path, "must be an array of three numbers");
         return;
     }
-    out = {static_cast<float>(a[0].AsDouble()), static_cast<float>(a[1].AsDouble()),
-           static_cast<float>(a[2].AsDouble())};
+    if (!x || !y || !z) {
+        Fail(path, Format("must hold numbers no larger than {0}", kPlausible));
+        return;
+    }
+    out = {*x, *y, *z};
 }
 
 void JsonFieldReader::Floats(const JsonValue& obj, const std::string& path, std::vector<float>& out, bool required,
@@ -130,11 +161,16 @@ void JsonFieldReader::Floats(const JsonValue& obj, const std::string& path, std:
     std::vector<float> values;
     for (std::size_t i = 0; i < v->AsArray().size(); ++i) {
         const auto& e = v->AsArray()[i];
+        std::optional<float> f = PlausibleFloat(e);
         if (!e.IsNumber() || !(e.AsDouble() > above)) {
             Fail(Index(path, i), Format("must be a number above {0}", above));
             return;
         }
-        values.push_back(static_cast<float>(e.AsDouble()));
+        if (!f) {
+            Fail(Index(path, i), Format("must be no larger than {0}", kPlausible));
+            return;
+        }
+        values.push_back(*f);
     }
     out = std::move(values);
 }
@@ -152,15 +188,22 @@ void JsonFieldReader::Curve(const JsonValue& obj, const std::string& path, Anima
         const auto& k = v->AsArray()[i];
         const auto& a = k.AsArray();
         bool ok = k.IsArray() && (a.size() == 2 || a.size() == 4);
-        for (const auto& n : a) ok = ok && n.IsNumber() && std::isfinite(n.AsDouble());
+        for (const auto& e : a) ok = ok && e.IsNumber() && std::isfinite(e.AsDouble());
         if (!ok) {
             Fail(Index(path, i), "must be [time, value] or [time, value, inTangent, outTangent]");
             return;
         }
-        Keyframe key(static_cast<float>(a[0].AsDouble()), static_cast<float>(a[1].AsDouble()));
+        std::vector<float> n;
+        for (const auto& e : a)
+            if (auto f = PlausibleFloat(e)) n.push_back(*f);
+        if (n.size() != a.size()) {
+            Fail(Index(path, i), Format("must hold numbers no larger than {0}", kPlausible));
+            return;
+        }
+        Keyframe key(n[0], n[1]);
         if (a.size() == 4) {
-            key.inTangent = static_cast<float>(a[2].AsDouble());
-            key.outTangent = static_cast<float>(a[3].AsDouble());
+            key.inTangent = n[2];
+            key.outTangent = n[3];
         }
         if (!keys.empty() && !(key.time > keys.back().time)) {
             Fail(Index(path, i), "time must be greater than the previous key's");

@@ -4,6 +4,7 @@
 // A path is the field's place in the file ("a.b", "a[3]"); its last part is
 // the key looked up in the object given.
 #include <limits>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -29,12 +30,17 @@ public:
     const JsonValue* Member(const JsonValue& obj, const std::string& path, bool required);
     const JsonValue* Object(const JsonValue& obj, const std::string& path, bool required);
     const JsonValue* Array(const JsonValue& obj, const std::string& path, bool required);
-    // Absent optional fields keep `out`. Numbers must be finite and in range.
+    // An array that must hold at least one element.
+    const JsonValue* NonEmptyArray(const JsonValue& obj, const std::string& path, bool required);
+    // Absent optional fields keep `out`. Numbers must be finite and in range;
+    // without bounds a float must still be plausible: at most kPlausible in
+    // size, and not so close to zero that it is a denormal.
     void Int(const JsonValue& obj, const std::string& path, int& out, bool required = false, int min = -2147483647,
              int max = 2147483647);
     // The bounds are compared as floats, so a bound written as is passes.
+    static constexpr float kPlausible = 1e9f;
     void Float(const JsonValue& obj, const std::string& path, float& out, bool required = false,
-               float min = std::numeric_limits<float>::lowest(), float max = std::numeric_limits<float>::max());
+               float min = -kPlausible, float max = kPlausible);
     void Bool(const JsonValue& obj, const std::string& path, bool& out, bool required = false);
     void String(const JsonValue& obj, const std::string& path, std::string& out, bool required = false);
     // [x, y, z].
@@ -48,6 +54,9 @@ public:
     // "a.b" joined, and "a[3]".
     static std::string Join(const std::string& prefix, std::string_view key);
     static std::string Index(const std::string& prefix, std::size_t i);
+
+    // The number as a float when it is finite, plausible and not a denormal.
+    static std::optional<float> PlausibleFloat(const JsonValue& v);
 
 private:
     static std::string_view Leaf(const std::string& path);

@@ -315,6 +315,18 @@ TEST_F(LoseScreenTest, OnlyTheFirstButtonPressCounts) {
     EXPECT_EQ(garage, 0);
 }
 
+TEST_F(LoseScreenTest, ButtonsAnswerInTheFrameTheyBecomeInteractable) {
+    auto& lose = platform::CreateUIObject("Lose screen").GetGameObject().AddComponent<LoseScreen>();
+    lose.restartButton = &MakeButton("Restart");
+    lose.garageButton = &MakeButton("Garage");
+    int restart = 0;
+    lose.OnRestartClicked.Subscribe(lose, [&] { ++restart; });
+    lose.Init(0.5f, 0.0f, 100);
+    ASSERT_TRUE(lose.restartButton->IsInteractable());
+    lose.restartButton->Press();  // no frame has run since the screen appeared
+    EXPECT_EQ(restart, 1);
+}
+
 namespace {
 
 class CoinsAnimationTest : public testing_support::LevelWorld {
@@ -396,17 +408,20 @@ TEST(FinishRulesTest, ScoreStorage) {
         int expectBest, expectTotal, expectPrevious;
         bool won;
         bool board;
+        int storedTotal = 1000;
     } cases[] = {
         {"equal best: written again, total unchanged, no board", 200, 200, 200, 1000, 1000, true, false},
         {"lower best: nothing stored, no board", 200, 150, 200, 1000, 777, true, false},
         {"better best: the total grows, the board plays", 200, 260, 260, 1060, 1000, true, true},
         {"better best of a lost run: no board while the flag is off", 200, 260, 260, 1060, 1000, false, false},
+        {"a total at the top of the range stays there instead of wrapping", 200, 260, 260, INT_MAX, INT_MAX - 10,
+         true, true, INT_MAX - 10},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         platform::Preferences::UseInMemory();
         SaveController::SetBestScore(0, 2, c.storedBest);
-        SaveController::SetTotalScore(1000);
+        SaveController::SetTotalScore(c.storedTotal);
         SaveController::SetPreviousTotalScore(777);
         FinishController::StoreScore(2, c.runBest);
         EXPECT_EQ(SaveController::GetBestScore(0, 2), c.expectBest);

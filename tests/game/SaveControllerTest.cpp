@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <limits>
+#include <stdexcept>
 #include <variant>
 
 #include "platform/storage/Preferences.h"
@@ -195,4 +197,40 @@ TEST(CarUpgradeType, NamesAndValues) {
     EXPECT_EQ(ToString(CarUpgradeType::Durability), "Durability");
     EXPECT_EQ(static_cast<int>(CarUpgradeType::Durability), 2);
     EXPECT_EQ(ToString(static_cast<CarUpgradeType>(7)), "7");
+}
+
+// A best score and the totals land together or not at all: a kill between
+// the writes could otherwise leave the total short of the sum of bests.
+TEST_F(SaveControllerTest, ABatchWritesTogetherAndAnExceptionUndoesIt) {
+    SaveController::SetBestScore(0, 0, 100);
+    SaveController::SetTotalScore(100);
+    {
+        SaveController::Batch batch;
+        SaveController::SetBestScore(0, 0, 250);
+        SaveController::SetPreviousTotalScore(100);
+        SaveController::SetTotalScore(250);
+        // The flushing setters wait for the batch: nothing on disk yet.
+        EXPECT_TRUE(Preferences::Shared().HasUnsavedChanges());
+    }
+    EXPECT_FALSE(Preferences::Shared().HasUnsavedChanges());
+    EXPECT_EQ(Preferences(dir_ / Preferences::kFileName).GetInt("TotalScore"), 250);
+
+    EXPECT_FALSE(SaveController::Transaction([] {
+        SaveController::SetBestScore(0, 0, 900);
+        SaveController::SetTotalScore(900);
+        throw std::runtime_error("write failed");
+    }));
+    EXPECT_EQ(SaveController::GetBestScore(0, 0), 250);
+    EXPECT_EQ(SaveController::TotalScore(), 250);
+    EXPECT_TRUE(SaveController::Transaction([] { SaveController::SetTotalScore(260); }));
+    EXPECT_EQ(Preferences(dir_ / Preferences::kFileName).GetInt("TotalScore"), 260);
+    EXPECT_FALSE(SaveController::SaveFailed());
+}
+
+TEST(SaveControllerArithmetic, SumsHoldAtTheIntLimits) {
+    constexpr int kMax = std::numeric_limits<int>::max(), kMin = std::numeric_limits<int>::min();
+    struct Case {
+        int a, b, want;
+    } cases[] = {{2, 3, 5}, {kMax, 1, kMax}, {kMax - 5, 10, kMax}, {kMin, -1, kMin}, {kMax, kMin, -1}, {-4, 4, 0}};
+    for (const auto& c : cases) EXPECT_EQ(SaveController::SaturatingAdd(c.a, c.b), c.want) << c.a << " + " << c.b;
 }

@@ -94,3 +94,45 @@ TEST(JsonFieldReader, OtherKindsRejectTheWrongShape) {
     EXPECT_EQ(floats, (std::vector<float>{3.0f, 1.5f}));
     EXPECT_FLOAT_EQ(curve.Evaluate(0.0f), 1.0f);
 }
+
+// Numbers that parse but no content means: refused with the field named, so
+// they never reach the physics as infinity, a denormal or a wrapped int.
+TEST(JsonFieldReader, ImplausibleNumbersAreRefused) {
+    struct Case {
+        const char* json;
+        const char* error;  // null: read
+    } cases[] = {
+        {R"({"x": 1e39})", "field \"x\" must be a number"},  // past the float range
+        {R"({"x": 1e30})", "field \"x\" must be between"},  // no bound given: still refused
+        {R"({"x": -3e38})", "field \"x\" must be between"},
+        {R"({"x": 1e-320})", "field \"x\" must be 0 or a number of normal size"},
+        {R"({"x": 0})", nullptr},
+        {R"({"x": 123456.5})", nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.json);
+        auto json = JsonValue::Parse(c.json);
+        ASSERT_TRUE(json);
+        JsonFieldReader r("f.json");
+        float out = -1.0f;
+        r.Float(*json, "x", out);
+        if (!c.error) {
+            EXPECT_TRUE(r.Ok());
+        } else {
+            ASSERT_EQ(r.Errors().size(), 1u);
+            EXPECT_EQ(r.Errors()[0].rfind(std::string("f.json: ") + c.error, 0), 0u) << r.Errors()[0];
+            EXPECT_EQ(out, -1.0f);
+        }
+    }
+    platform::Vector3 v;
+    JsonFieldReader r("f.json");
+    r.Vector(*JsonValue::Parse(R"({"v": [0, 1e39, 0]})"), "v", v);
+    EXPECT_FALSE(r.Ok());
+    std::vector<float> g;
+    r.Floats(*JsonValue::Parse(R"({"g": [1, 1e30]})"), "g", g, true, 0.0f);
+    EXPECT_EQ(r.Errors().size(), 2u);
+    EXPECT_TRUE(g.empty());
+    const JsonValue empty = *JsonValue::Parse(R"({"pieces": []})");
+    EXPECT_EQ(r.NonEmptyArray(empty, "pieces", true), nullptr);
+    EXPECT_EQ(r.Errors().back(), "f.json: field \"pieces\" must not be empty");
+}

@@ -79,3 +79,29 @@ TEST(Json, CopiesAreIndependent) {
     EXPECT_EQ(a.Dump(), R"({"k":1})");
     EXPECT_EQ(b.Dump(), R"({"k":2})");
 }
+
+// Deep nesting is refused before the tree is built: walking it would recurse
+// once per level and overflow the stack.
+TEST(Json, NestingPastTheLimitIsRefusedWithAReason) {
+    const int limit = platform::JsonValue::kMaxDepth;
+    struct Case {
+        std::string text;
+        bool parses;
+    } cases[] = {
+        {std::string(limit, '[') + std::string(limit, ']'), true},
+        {std::string(limit + 1, '[') + std::string(limit + 1, ']'), false},
+        {std::string(40000, '['), false},  // unclosed as well
+        {"{\"a\":" + std::string(40000, '{'), false},
+        // Brackets inside strings do not count.
+        {"[\"" + std::string(40000, '[') + "\\\"\"]", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text.substr(0, 40));
+        std::string error;
+        auto v = platform::JsonValue::Parse(c.text, &error);
+        EXPECT_EQ(v.has_value(), c.parses) << error;
+        if (!c.parses && c.text.size() > 1000) {
+            EXPECT_NE(error.find("nested deeper than"), std::string::npos) << error;
+        }
+    }
+}

@@ -10,6 +10,12 @@ namespace {
 using platform::JsonFieldReader;
 using platform::JsonValue;
 
+// Far above any real car, far below what breaks the physics.
+constexpr float kMaxMass = 100000.0f;      // kg
+constexpr float kMaxTorque = 1000000.0f;   // N m
+constexpr float kMaxRpm = 100000.0f;
+constexpr float kMaxSeconds = 60.0f;
+
 void ReadFriction(JsonFieldReader& r, const JsonValue& obj, const std::string& p, platform::WheelFrictionCurve& out) {
     const JsonValue* f = r.Object(obj, p, false);
     if (!f) return;
@@ -29,7 +35,7 @@ void ReadAxle(JsonFieldReader& r, const JsonValue& wheels, const char* key, Axle
     r.Float(*a, p + ".Damper", axle.damper, true, 0.0f);
     r.Bool(*a, p + ".Drive", axle.drive);
     r.Float(*a, p + ".SteerPercent", axle.steerPercent, false, -1.0f, 1.0f);
-    r.Float(*a, p + ".MaxBrakeTorque", axle.maxBrakeTorque, true, 0.0f);
+    r.Float(*a, p + ".MaxBrakeTorque", axle.maxBrakeTorque, true, 0.0f, kMaxTorque);
     r.Bool(*a, p + ".HandBrake", axle.handBrake);
     r.Float(*a, p + ".AntiRollBar", axle.antiRollBar, false, 0.0f);
 }
@@ -37,14 +43,14 @@ void ReadAxle(JsonFieldReader& r, const JsonValue& wheels, const char* key, Axle
 void ReadEngine(JsonFieldReader& r, const JsonValue& root, CarController::EngineConfig& e) {
     const JsonValue* j = r.Object(root, "Engine", true);
     if (!j) return;
-    r.Float(*j, "Engine.MaxMotorTorque", e.MaxMotorTorque, true, 0.0f);
+    r.Float(*j, "Engine.MaxMotorTorque", e.MaxMotorTorque, true, 0.0f, kMaxTorque);
     r.Curve(*j, "Engine.MotorTorqueFromRpmCurve", e.MotorTorqueFromRpmCurve, true);
-    r.Float(*j, "Engine.MaxRPM", e.MaxRPM, false, 1.0f);
+    r.Float(*j, "Engine.MaxRPM", e.MaxRPM, false, 1.0f, kMaxRpm);
     r.Float(*j, "Engine.MinRPM", e.MinRPM, false, 0.0f);
     r.Float(*j, "Engine.RPMEngineToRPMWheelsFast", e.RPMEngineToRPMWheelsFast, false, 0.0f);
     r.Float(*j, "Engine.RPMEngineToRPMWheelsSlow", e.RPMEngineToRPMWheelsSlow, false, 0.0f);
     r.Float(*j, "Engine.SpeedLimit", e.SpeedLimit, false, 0.0f);
-    r.Float(*j, "Engine.CutOffRPM", e.CutOffRPM, false, 1.0f);
+    r.Float(*j, "Engine.CutOffRPM", e.CutOffRPM, false, 1.0f, kMaxRpm);
     r.Float(*j, "Engine.TargetCutOffRPM", e.TargetCutOffRPM, false, 0.0f);
     r.Float(*j, "Engine.CutOffTime", e.CutOffTime, false, 0.0f);
     r.Bool(*j, "Engine.EnableTurbo", e.EnableTurbo);
@@ -103,12 +109,12 @@ std::optional<CarDescription> CarDescription::FromJson(const JsonValue& json, st
         r.Fail("(root)", "must be an object");
     } else {
         r.String(json, "VehicleName", d.vehicleName);
-        r.Float(json, "Mass", d.mass, true, 1.0f);
+        r.Float(json, "Mass", d.mass, true, 1.0f, kMaxMass);
         r.Vector(json, "CenterOfMass", d.centerOfMass);
         r.Float(json, "DragArea", d.dragArea, false, 0.0f);
         r.Float(json, "RollingResistance", d.rollingResistance, false, 0.0f, 1.0f);
         r.Float(json, "EngineHealth", d.engineHealth, false, 0.0f);
-        r.Float(json, "StartEngineDellay", d.startEngineDellay, false, 0.0f);
+        r.Float(json, "StartEngineDellay", d.startEngineDellay, false, 0.0f, kMaxSeconds);
         r.Float(json, "SteerWheelMaxAngle", d.steerWheelMaxAngle, false, 0.0f);
 
         d.body = CarBodyPlan::Preset(carType).value_or(CarBodyPlan{});
@@ -120,7 +126,7 @@ std::optional<CarDescription> CarDescription::FromJson(const JsonValue& json, st
 
         if (const JsonValue* w = r.Object(json, "Wheels", true)) {
             auto& wd = d.wheels;
-            r.Float(*w, "Wheels.Mass", wd.mass, false, 0.1f);
+            r.Float(*w, "Wheels.Mass", wd.mass, false, 0.1f, kMaxMass);
             r.Float(*w, "Wheels.SuspensionDistance", wd.suspensionDistance, true, 0.01f, 1.0f);
             r.Float(*w, "Wheels.TargetPosition", wd.targetPosition, false, 0.0f, 1.0f);
             r.Float(*w, "Wheels.DampingRate", wd.dampingRate, false, 0.0f);

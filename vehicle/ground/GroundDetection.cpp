@@ -93,6 +93,10 @@ bool GroundDetection::ReadConfigs(const platform::JsonValue& json, const std::st
         fail("Configs", "must be an array");
         return false;
     }
+    if (list->AsArray().empty()) {
+        fail("Configs", "must list at least one ground");
+        return false;
+    }
     configs.clear();
     int index = 0;
     for (const auto& item : list->AsArray()) {
@@ -110,8 +114,11 @@ bool GroundDetection::ReadConfigs(const platform::JsonValue& json, const std::st
         }
         c.GroundType = *parsed;
         const auto* stiffness = item.Find("WheelStiffness");
-        if (!stiffness || !stiffness->IsNumber() || stiffness->AsDouble() < 0.0) {
-            fail(at + ".WheelStiffness", "must be a number of 0 or more");
+        // A stiffness far above 1 makes the tyre forces blow up the physics.
+        constexpr double kMaxStiffness = 100.0;
+        if (!stiffness || !stiffness->IsNumber() || !(stiffness->AsDouble() >= 0.0) ||
+            !(stiffness->AsDouble() <= kMaxStiffness)) {
+            fail(at + ".WheelStiffness", Format("must be a number from 0 to {0}", kMaxStiffness));
             continue;
         }
         c.WheelStiffness = static_cast<float>(stiffness->AsDouble());

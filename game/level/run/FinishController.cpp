@@ -1,5 +1,7 @@
 #include "game/level/run/FinishController.h"
 
+#include <algorithm>
+#include <limits>
 #include <memory>
 
 #include "game/level/FlagController.h"
@@ -28,9 +30,13 @@ void FinishController::StoreScore(int levelIndex, int runBest) {
     const int old = SaveController::GetBestScore(0, levelIndex);
     const int total = SaveController::TotalScore();
     if (runBest < old) return;
+    // The three keys land together: a kill between them left the total short for good.
+    SaveController::Batch batch;
     SaveController::SetBestScore(0, levelIndex, runBest);
     SaveController::SetPreviousTotalScore(total);
-    SaveController::SetTotalScore(total + runBest - old);
+    const long long grown = static_cast<long long>(total) + runBest - old;
+    SaveController::SetTotalScore(static_cast<int>(
+        std::clamp<long long>(grown, std::numeric_limits<int>::min(), std::numeric_limits<int>::max())));
 }
 
 bool FinishController::ShouldShowLeaderboard(bool won, bool openOnLose, int totalScore, int previousTotalScore,
