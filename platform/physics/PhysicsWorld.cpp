@@ -327,6 +327,15 @@ static float ShapeVolume(const btCollisionShape& s) {
     return std::max(1e-9f, d.x() * d.y() * d.z());
 }
 
+// A child at the centre of mass with the body's orientation (to rounding).
+static bool SitsAtCentre(const std::pair<Vector3, Quaternion>& local, Vector3 com) {
+    constexpr float kTol = 1e-6f;
+    const Vector3 d = local.first - com;
+    const Quaternion& q = local.second;
+    return std::fabs(d.x) <= kTol && std::fabs(d.y) <= kTol && std::fabs(d.z) <= kTol && std::fabs(q.x) <= kTol &&
+           std::fabs(q.y) <= kTol && std::fabs(q.z) <= kTol;
+}
+
 void PhysicsAccess::RebuildCompound(PhysicsWorld& pw, Rigidbody& b) {
     auto& impl = pw.Internal();
     b.compoundDirty_ = false;
@@ -335,8 +344,10 @@ void PhysicsAccess::RebuildCompound(PhysicsWorld& pw, Rigidbody& b) {
         if (c->owner_.Get() != &b || c->IsTrigger() || !c->IsActiveAndEnabled() || !c->shape_) continue;
         kids.emplace_back(c);
     }
-    // Keep a stable order: creation order of the registry may shuffle on removal.
-    auto compound = MakeBt<btCompoundShape>(kids.size() > 6);
+    // Keep a stable order: creation order (the registry shuffles on removal).
+    std::sort(kids.begin(), kids.end(), [](const Ref<Collider>& x, const Ref<Collider>& y) {
+        return x->Sequence() < y->Sequence();
+    });
     const Transform& bt = b.GetTransform();
     Vector3 bp = bt.Position();
     Quaternion bqInv = Quaternion::Inverse(bt.Rotation());
@@ -354,12 +365,23 @@ void PhysicsAccess::RebuildCompound(PhysicsWorld& pw, Rigidbody& b) {
             sum += b.childLocal_[i].first * v;
             vol += v;
         }
-        b.comLocal_ = vol > 0 ? sum / vol : Vector3::zero;
+        b.comLocal_ = kids.size() == 1 ? b.childLocal_[0].first : (vol > 0 ? sum / vol : Vector3::zero);
+    }
+    // One collider centred on the centre of mass and turned with the body is the body's shape
+    // itself: Bullet's compound wrapper would only add a second narrow phase per pair.
+    BtPtr<btCompoundShape> compound;
+    btCollisionShape* shape = nullptr;
+    if (kids.size() == 1 && SitsAtCentre(b.childLocal_[0], b.comLocal_)) {
+        shape = kids[0]->shape_.get();
+    } else {
+        compound = MakeBt<btCompoundShape>(kids.size() > 6);
+        shape = compound.get();
     }
     for (std::size_t i = 0; i < kids.size(); ++i) {
         kids[i]->shape_->setUserPointer(kids[i].Get());
-        compound->addChildShape(ToBt(b.childLocal_[i].first - b.comLocal_, b.childLocal_[i].second),
-                                kids[i]->shape_.get());
+        if (compound)
+            compound->addChildShape(ToBt(b.childLocal_[i].first - b.comLocal_, b.childLocal_[i].second),
+                                    kids[i]->shape_.get());
         kids[i]->childIndex_ = static_cast<int>(i);
         kids[i]->syncedPose_ = kids[i]->GetTransform().PoseVersion();
     }
@@ -369,7 +391,7 @@ void PhysicsAccess::RebuildCompound(PhysicsWorld& pw, Rigidbody& b) {
             c->childIndex_ = -1;
     b.children_ = std::move(kids);
     if (b.body_) {
-        b.body_->setCollisionShape(compound.get());
+        b.body_->setCollisionShape(shape);
         if (b.inWorld_ && b.body_->getBroadphaseHandle())
             impl.world.getPairCache()->cleanProxyFromPairs(b.body_->getBroadphaseHandle(), &impl.dispatcher);
         // Body origin follows the centre of mass.
@@ -630,7 +652,7 @@ void PhysicsWorld::SyncNow() {
         if (b->massDirty_) PhysicsAccess::ApplyMass(*b);
         if (!b->inWorld_) continue;
         // A child collider moved relative to its body.
-        bool moved = false;
+        bool moved = false, rewrap = false;
         const Transform& bt = b->GetTransform();
         for (std::size_t i = 0; i < b->children_.size(); ++i) {
             Collider* c = b->children_[i].Get();
@@ -641,14 +663,18 @@ void PhysicsWorld::SyncNow() {
             Quaternion lq = (inv * c->GetTransform().Rotation()).Normalized();
             if ((lp - b->childLocal_[i].first).SqrMagnitude() > 1e-10f || lq != b->childLocal_[i].second) {
                 b->childLocal_[i] = {lp, lq};
-                b->compound_->updateChildTransform(static_cast<int>(i), ToBt(lp - b->comLocal_, lq), false);
+                if (b->compound_)
+                    b->compound_->updateChildTransform(static_cast<int>(i), ToBt(lp - b->comLocal_, lq), false);
+                else
+                    rewrap = true;  // no longer at the centre: the wrapper comes back
                 moved = true;
             }
         }
-        if (moved) {
+        if (moved && b->compound_) {
             b->compound_->recalculateLocalAabb();
             if (!b->comExplicit_) b->compoundDirty_ = true;
         }
+        if (rewrap) PhysicsAccess::RebuildCompound(*this, *b);
         if (b->GetTransform().PoseVersion() != b->writtenPose_) b->PullPose();
     }
 

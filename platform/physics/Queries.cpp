@@ -114,6 +114,11 @@ void PhysicsWorld::Impl::ForEachColliderOf(const btCollisionObject* obj, Fn&& fn
         auto* c = static_cast<Collider*>(obj->getUserPointer());
         if (c->InSimulation()) fn(*c, obj->getCollisionShape(), obj->getWorldTransform());
     } else if (obj->getUserIndex() == kKindBody) {
+        if (!obj->getCollisionShape()->isCompound()) {
+            // A single collider is the body's shape itself.
+            if (Collider* c = ColliderOf(obj, 0)) fn(*c, obj->getCollisionShape(), obj->getWorldTransform());
+            return;
+        }
         auto* cs = static_cast<const btCompoundShape*>(obj->getCollisionShape());
         for (int i = 0; i < cs->getNumChildShapes(); ++i) {
             Collider* c = ColliderOf(obj, i);
