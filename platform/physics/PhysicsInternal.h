@@ -119,6 +119,11 @@ struct PhysicsWorld::Impl {
     bool RayClosest(const btVector3& from, const btVector3& to, const ColliderFilter& filter, RaycastHit& hit);
     void RayAll(const btVector3& from, const btVector3& to, const ColliderFilter& filter,
                 std::vector<RaycastHit>& hits);
+    // Calls onHit(RaycastHit&&) for each filtered collider the segment hits, unsorted.
+    template <typename OnHit>
+    void RayVisit(const btVector3& from, const btVector3& to, const ColliderFilter& filter, OnHit&& onHit);
+    std::vector<btCollisionObject*> rayCandidates;  // scratch of the outermost cast
+    int rayDepth = 0;
     // Calls fn(collider, shape, worldTransform) for each simulated collider of obj.
     template <typename Fn>
     void ForEachColliderOf(const btCollisionObject* obj, Fn&& fn);

@@ -101,6 +101,8 @@ public:
 
     const std::vector<std::unique_ptr<Component>>& Components() const { return components_; }
     GameObject* ParentObject() const;
+    // The world the object lives in.
+    World& OwningWorld() const { return *world_; }
     // A live behaviour here wants collision callbacks (Behaviour::ListensToCollisions);
     // remembered until the object's components change.
     bool ListensToCollisions() const;
