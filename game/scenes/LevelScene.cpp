@@ -113,9 +113,19 @@ void Jump(TrackBuilder& b, const Palette& p, const TrackPiece& piece) {
             Velk::GroundType::Asphalt);
 }
 
+constexpr float kPropSleepSpeed = 0.2f, kPropSleepSpin = 0.25f;  // m/s, rad/s
+
 GameObject& Loose(TrackBuilder& b, const std::string& name, Vector3 center, Vector3 size, float mass,
                   const Paint& paint) {
-    return b.Crate(name, center, size, mass, paint);
+    GameObject& o = b.Crate(name, center, size, mass, paint);
+    // A knocked wall settles with its bricks trembling at a few cm/s, which kept whole piles
+    // awake (and the solver busy) for the rest of a run.
+    // Placed at rest, they start asleep rather than spend the first seconds settling.
+    if (auto* body = o.GetComponent<platform::Rigidbody>()) {
+        body->SetSleepThresholds(kPropSleepSpeed, kPropSleepSpin);
+        body->SetStartAsleep(true);
+    }
+    return o;
 }
 
 void Barrels(const Palette& p, platform::Transform* parent, const TrackPiece& piece, platform::RandomGenerator& rng) {

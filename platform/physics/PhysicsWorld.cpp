@@ -449,7 +449,7 @@ void PhysicsAccess::EnsureBody(Rigidbody& b) {
     b.body_->setUserPointer(&b);
     b.body_->setUserIndex(kKindBody);
     b.body_->setCollisionFlags(b.body_->getCollisionFlags() | btCollisionObject::CF_CUSTOM_MATERIAL_CALLBACK);
-    b.body_->setSleepingThresholds(0.05f, 0.05f);
+    b.body_->setSleepingThresholds(b.sleepLinear_, b.sleepAngular_);
     b.compoundDirty_ = true;
 }
 
@@ -586,6 +586,8 @@ void PhysicsWorld::SyncNow() {
             b->PullPose();
             w.addRigidBody(b->body_.get());
             b->inWorld_ = true;
+            if (b->startAsleep_ && !b->kinematic_) b->body_->setActivationState(ISLAND_SLEEPING);
+            b->startAsleep_ = false;
         } else if (!want && b->inWorld_) {
             w.removeRigidBody(b->body_.get());
             b->inWorld_ = false;

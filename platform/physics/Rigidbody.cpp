@@ -276,6 +276,13 @@ void Rigidbody::WakeUp() {
     if (body_) body_->activate(true);
 }
 
+void Rigidbody::SetSleepThresholds(float linear, float angular) {
+    if (!std::isfinite(linear) || !std::isfinite(angular)) return;
+    sleepLinear_ = std::max(0.0f, linear);
+    sleepAngular_ = std::max(0.0f, angular);
+    if (body_) body_->setSleepingThresholds(sleepLinear_, sleepAngular_);
+}
+
 void Rigidbody::ConfigureVehicleSubsteps(float speedThreshold, int stepsBelow, int stepsAbove) {
     substepThreshold_ = std::isfinite(speedThreshold) ? std::max(0.0f, speedThreshold) : 0.0f;
     substepsBelow_ = std::clamp(stepsBelow, 1, 1000);
