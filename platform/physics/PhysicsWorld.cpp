@@ -171,6 +171,9 @@ PhysicsWorld::PhysicsWorld() : impl_(std::make_unique<Impl>()) {
     impl_->world.setGravity(ToBt(gravity_));
     impl_->world.getDispatchInfo().m_allowedCcdPenetration = 0.0f;
     impl_->world.getSolverInfo().m_numIterations = 10;
+    // Stop sweeping once the impulses have settled (squared change under 1e-6 N²s² a sweep):
+    // resting piles converge in a few sweeps, and the rest of the ten were wasted on them.
+    impl_->world.getSolverInfo().m_leastSquaresResidualThreshold = 1e-6f;
     impl_->world.setForceUpdateAllAabbs(false);
 }
 
