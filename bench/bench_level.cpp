@@ -95,11 +95,17 @@ int main(int argc, char** argv) {
     const double average = static_cast<double>(frames) * kFrame / wall(1, stamps.size() - 1);
     const std::size_t window = std::min<std::size_t>(frames, static_cast<std::size_t>(1.0f / kFrame + 0.5f));
     double slowest = 0.0;
-    for (std::size_t i = 1; i + window < stamps.size(); ++i) slowest = std::max(slowest, wall(i, i + window));
+    std::size_t slowestAt = 1;
+    for (std::size_t i = 1; i + window < stamps.size(); ++i)
+        if (wall(i, i + window) > slowest) {
+            slowest = wall(i, i + window);
+            slowestAt = i;
+        }
     const double worst = static_cast<double>(window) * kFrame / slowest;
     std::printf("level %s solo: %.1f x real time\n", level.c_str(), average);
     std::printf("level %s solo worst second: %.1f x real time\n", level.c_str(), worst);
-    std::printf("(%.1f s of game time, car %s, completion %.1f%%, score %.0f)\n", frames * kFrame, report.car.c_str(),
-                report.completion, report.score);
+    std::printf("(%.1f s of game time, slowest second from %.1f s, car %s, completion %.1f%%, score %.0f)\n",
+                frames * kFrame, static_cast<double>(slowestAt - 1) * kFrame, report.car.c_str(), report.completion,
+                report.score);
     return 0;
 }

@@ -504,12 +504,10 @@ void PhysicsWorld::ColliderShapeChanged(Collider& c) {
     if (wasIn) w.removeCollisionObject(c.object_.get());
     c.inWorld_ = false;
     PhysicsAccess::BuildColliderShape(c);
-    if (Rigidbody* owner = c.owner_.Get(); owner && owner->body_) {
-        PhysicsAccess::RebuildCompound(*this, *owner);
-        structureDirty_ = true;
-    } else {
-        structureDirty_ = true;
-    }
+    // A body's collider got a new shape: its compound is rebuilt now, and who owns what has
+    // not changed, so no regather of every collider (a dent rebuilds several per crash).
+    if (Rigidbody* owner = c.owner_.Get(); owner && owner->body_) PhysicsAccess::RebuildCompound(*this, *owner);
+    else structureDirty_ = true;
     if (c.object_) c.object_->setCollisionShape(c.shape_.get());
     SyncNow();
 }
