@@ -44,6 +44,8 @@ void AddEngineSystems(platform::World& world, const platform::CommandLineOptions
     std::unique_ptr<RenderBackend> backend;
     if (window) backend = RenderSystem::CreateGLBackend(window->Handle());
     auto& render = world.AddSystem(std::make_unique<RenderSystem>(std::move(backend)));
+    // Headless, nothing is drawn: no culling either.
+    render.SetDrawsNothing(!window);
     if (window && opt.screenshot.empty()) {  // screenshots never show the overlay
         auto& overlay = world.AddSystem(std::make_unique<DevOverlay>(window->Handle(), render));
         window->sdlEvent.Subscribe([&overlay](const SDL_Event& e) { overlay.HandleEvent(e); });

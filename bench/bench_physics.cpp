@@ -4,13 +4,14 @@
 // Cars cruise in wide circles at about 15 m/s (throttle against drag, a little steer) so they
 // stay awake and on the ground.
 // Then a whole level: six interpolated cars among a few hundred static boxes, one step
-// (goal: under 2 ms).
+// (goal: under 2 ms), and one car among 600 loose props, asleep (goal: under 0.5 ms) and awake.
 // Prints microseconds per car per step and the ratios, the level steps; the last line is the
 // median ratio against btRaycastVehicle for six cars.
 #include <benchmark/benchmark.h>
 #include <btBulletDynamicsCommon.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <map>
 #include <memory>
@@ -154,6 +155,51 @@ void LevelStep(benchmark::State& state) {
     for (auto _ : state) world.Tick(kStep);
 }
 
+// One driving car among 600 loose bricks (30 walls of 4 x 5, 20 kg each, away from the car's
+// circle), as a level's props: settled and asleep (argument 0; goal under 0.5 ms a step), or
+// woken before every step (argument 1).
+constexpr int kPropWalls = 30, kPropsPerRow = 4, kPropRows = 5;
+constexpr double kSleepingPropsGoalUs = 500;
+
+void LooseProps(benchmark::State& state) {
+    const bool awake = state.range(0) != 0;
+    World world;
+    world.AddSystem(std::make_unique<PhysicsWorld>());
+    auto wheels = AddCars(1, RigidbodyInterpolation::Interpolate);
+    const Vector3 brick{1.0f, 0.5f, 0.5f};
+    std::vector<Rigidbody*> props;
+    for (int w = 0; w < kPropWalls; ++w) {
+        // Walls in a ring about the middle of the ground, well clear of the car's circle.
+        const float angle = 6.2831853f * static_cast<float>(w) / kPropWalls;
+        const Vector3 base{100.0f * std::cos(angle), 0, 100.0f * std::sin(angle)};
+        for (int row = 0; row < kPropRows; ++row)
+            for (int k = 0; k < kPropsPerRow; ++k) {
+                auto& b = GameObject::Create("Brick");
+                const float offset = (row % 2) ? 0.5f : 0.0f;  // bond pattern
+                b.GetTransform().SetPosition(
+                    base + Vector3{(static_cast<float>(k) + offset) * brick.x * 1.001f, brick.y * (0.5f + static_cast<float>(row)) * 1.001f, 0});
+                b.AddComponent<BoxCollider>().SetSize(brick);
+                auto& body = b.AddComponent<Rigidbody>();
+                body.SetMass(20);
+                props.push_back(&body);
+            }
+    }
+    for (int i = 0; i < 400; ++i) world.Tick(kStep);
+    if (!AllGrounded(wheels)) state.SkipWithError("the car is not on the ground");
+    // Settled walls tremble a little; as a level's props do once settled, they sleep.
+    if (!awake) {
+        for (Rigidbody* p : props) p->Sleep();
+        for (int i = 0; i < 10; ++i) world.Tick(kStep);
+        for (Rigidbody* p : props)
+            if (!p->IsSleeping()) state.SkipWithError("a prop woke up");
+    }
+    for (auto _ : state) {
+        if (awake)
+            for (Rigidbody* p : props) p->WakeUp();
+        world.Tick(kStep);
+    }
+}
+
 // A raw Bullet world with the same solver set-up as ours.
 struct BulletWorld {
     btDefaultCollisionConfiguration config;
@@ -283,6 +329,12 @@ int main(int argc, char** argv) {
         ->Unit(benchmark::kMicrosecond)
         ->Repetitions(5)
         ->ReportAggregatesOnly(true);
+    benchmark::RegisterBenchmark("loose_props_600", LooseProps)
+        ->Arg(0)
+        ->Arg(1)
+        ->Unit(benchmark::kMicrosecond)
+        ->Repetitions(5)
+        ->ReportAggregatesOnly(true);
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     MedianReporter reporter;
@@ -301,6 +353,8 @@ int main(int argc, char** argv) {
         std::printf("level step, %d cars among %d static boxes: %.0f us (goal %.0f)\n", kLevelCars, boxes, us,
                     kLevelGoalUs);
     }
+    std::printf("one car among 600 loose props, asleep: %.0f us a step (goal %.0f); awake: %.0f us\n",
+                reporter.median["loose_props_600"][0], kSleepingPropsGoalUs, reporter.median["loose_props_600"][1]);
     double o6 = perCar("ours", 6), b6 = perCar("bt_raycast_vehicle", 6);
     std::printf("per-car ratio vs btRaycastVehicle (N=6): %.2f\n", b6 > 0 ? o6 / b6 : 0.0);
     return 0;

@@ -79,6 +79,7 @@ public:
     void Update() override {}
     void LateUpdate() override {}
     // Public so detached parts can forward the hits they take.
+    bool ListensToCollisions() const override { return true; }
     void OnCollisionEnter(const platform::Collision& collision) override;
     void OnCollisionStay(const platform::Collision& collision) override;
     void OnTriggerEnter(platform::Collider&) override {}

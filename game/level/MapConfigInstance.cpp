@@ -6,8 +6,17 @@
 namespace Game {
 
 MapConfigInstance* MapConfigInstance::Instance() {
+    // Asked every frame: the holder found last is kept while it is alive, active and
+    // in the current world; otherwise the scene is searched again.
+    static platform::Ref<MapConfigInstance> cached;
     platform::World* w = platform::World::TryCurrent();
-    return w ? w->FindObjectOfType<MapConfigInstance>() : nullptr;
+    if (!w) return nullptr;
+    if (MapConfigInstance* c = cached.Get();
+        c && &c->GetGameObject().OwningWorld() == w && c->IsActiveAndEnabled())
+        return c;
+    MapConfigInstance* found = w->FindObjectOfType<MapConfigInstance>();
+    cached = found;
+    return found;
 }
 
 MapConfigInstance& MapConfigInstance::Create(MapConfigPtr mapConfig) {

@@ -9,7 +9,7 @@ class MapConfigInstance : public platform::Behaviour {
 public:
     MapConfigPtr mapConfig;
 
-    // The existing holder, searched for at every call; null when none.
+    // The existing (active) holder; null when none.
     static MapConfigInstance* Instance();
     // A new object "MapConfigInstance" that survives scene loads.
     static MapConfigInstance& Create(MapConfigPtr mapConfig);

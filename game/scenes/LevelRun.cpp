@@ -114,7 +114,8 @@ void DetachAutopilot(UpgradableCarController& car) {
         car.CarControl.Reset();
 }
 
-bool RunLevel(platform::World& world, int modeId, int levelNumber, float seconds, float dt, AutopilotReport& report) {
+bool RunLevel(platform::World& world, int modeId, int levelNumber, float seconds, float dt, AutopilotReport& report,
+              const std::function<void()>& afterFrame) {
     const auto wallStart = std::chrono::steady_clock::now();
     report = {};
     report.level = LevelName(modeId, levelNumber);
@@ -165,6 +166,7 @@ bool RunLevel(platform::World& world, int modeId, int levelNumber, float seconds
     const long traceEvery = trace && std::string(traceEnv) == "2" ? 1 : static_cast<long>(std::max(1.0f, 0.5f / dt));
     for (long i = 0; i < frames && run && !run->IsAtFinish() && !platform::Application::IsQuitting(); ++i) {
         world.Tick(dt);
+        if (afterFrame) afterFrame();
         if (car) report.topSpeedKmh = std::max(report.topSpeedKmh, car->CurrentSpeed() * Velk::C::KPHMult);
         if (trace && car && i % traceEvery == 0) {
             const auto& t = car->GetTransform();

@@ -121,9 +121,21 @@ void Jump(TrackBuilder& b, const Palette& p, const TrackPiece& piece) {
             Velk::GroundType::Asphalt);
 }
 
+constexpr float kPropSleepSpeed = 0.2f, kPropSleepSpin = 0.25f;  // m/s, rad/s
+
+// A loose prop placed at rest starts asleep rather than spend the first seconds settling,
+// and sleeps again sooner than a car: a knocked wall settles with its bricks trembling at a
+// few cm/s, which kept whole piles awake (and the solver busy) for the rest of a run.
+void SettleAsProp(platform::Rigidbody& body) {
+    body.SetSleepThresholds(kPropSleepSpeed, kPropSleepSpin);
+    body.SetStartAsleep(true);
+}
+
 GameObject& Loose(TrackBuilder& b, const std::string& name, Vector3 center, Vector3 size, float mass,
                   const Paint& paint) {
-    return b.Crate(name, center, size, mass, paint);
+    GameObject& o = b.Crate(name, center, size, mass, paint);
+    if (auto* body = o.GetComponent<platform::Rigidbody>()) SettleAsProp(*body);
+    return o;
 }
 
 void Barrels(const Palette& p, platform::Transform* parent, const TrackPiece& piece, platform::RandomGenerator& rng) {
@@ -139,7 +151,9 @@ void Barrels(const Palette& p, platform::Transform* parent, const TrackPiece& pi
         auto& c = o.AddComponent<platform::CapsuleCollider>();
         c.SetRadius(radius);
         c.SetHeight(height);
-        o.AddComponent<platform::Rigidbody>().SetMass(35.0f);
+        auto& body = o.AddComponent<platform::Rigidbody>();
+        body.SetMass(35.0f);
+        SettleAsProp(body);
     }
 }
 

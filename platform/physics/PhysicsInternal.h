@@ -4,6 +4,7 @@
 #include <btBulletCollisionCommon.h>
 #include <btBulletDynamicsCommon.h>
 
+#include <array>
 #include <functional>
 #include <unordered_map>
 #include <vector>
@@ -32,6 +33,8 @@ constexpr float kContactOffset = 0.01f;
 // Per-collider filter of a query; return false to skip.
 using ColliderFilter = std::function<bool(const Collider&)>;
 
+// Lookup key of a collider pair (lower Sequence() first). Addresses only hash;
+// nothing is ever ordered by them.
 struct PairKey {
     const Collider* a;
     const Collider* b;
@@ -49,13 +52,27 @@ struct PairPoint {
     float separation;
 };
 
+// Up to 4 points per manifold; a compound pair keeps the first four manifolds' worth.
+constexpr int kMaxPairPoints = 16;
+
 struct PairState {
+    PairKey key{};
     Ref<Collider> a, b;
     bool trigger = false;
     bool touching = false;  // at the end of the previous step
     bool seen = false;      // in this step
-    std::vector<PairPoint> points;
+    bool awake = false;     // a side's Bullet object was awake in this step
+    int pointCount = 0;
+    std::array<PairPoint, kMaxPairPoints> points;
     Vector3 impulseIntoA;
+};
+
+// What OnAfterSimulate delivers; kept between steps so the records and their
+// contact lists are reused instead of allocated per event.
+struct PendingContactEvent {
+    enum Kind { Enter, Stay, Exit, TEnter, TStay, TExit } kind = Enter;
+    Ref<Collider> self, other;
+    Collision collision;
 };
 
 struct PhysicsWorld::Impl {
@@ -72,7 +89,19 @@ struct PhysicsWorld::Impl {
     std::uint64_t hierarchyVersion = ~0ull;
     std::uint64_t matrixVersion = 0;
 
+    // Pairs touching (or triggers overlapping) where someone may want to hear of it:
+    // triggers always, collisions when a side listens. `pairs` finds them; `pairOrder`
+    // is the order they are reported in, first touch first, so a run replays exactly.
     std::unordered_map<PairKey, PairState, PairKeyHash> pairs;
+    std::vector<PairState*> pairOrder;
+    std::vector<PendingContactEvent> events;  // reused; eventCount of them are live
+    std::size_t eventCount = 0;
+    std::vector<Ref<Behaviour>> receivers;    // scratch of a delivery
+    template <typename Pred>
+    void ErasePairsIf(Pred&& pred) {
+        std::erase_if(pairOrder, [&](PairState* p) { return pred(p->key); });
+        std::erase_if(pairs, [&](const auto& kv) { return pred(kv.first); });
+    }
 
     struct BreakEvent {
         Ref<Joint> joint;
@@ -90,6 +119,11 @@ struct PhysicsWorld::Impl {
     bool RayClosest(const btVector3& from, const btVector3& to, const ColliderFilter& filter, RaycastHit& hit);
     void RayAll(const btVector3& from, const btVector3& to, const ColliderFilter& filter,
                 std::vector<RaycastHit>& hits);
+    // Calls onHit(RaycastHit&&) for each filtered collider the segment hits, unsorted.
+    template <typename OnHit>
+    void RayVisit(const btVector3& from, const btVector3& to, const ColliderFilter& filter, OnHit&& onHit);
+    std::vector<btCollisionObject*> rayCandidates;  // scratch of the outermost cast
+    int rayDepth = 0;
     // Calls fn(collider, shape, worldTransform) for each simulated collider of obj.
     template <typename Fn>
     void ForEachColliderOf(const btCollisionObject* obj, Fn&& fn);

@@ -132,20 +132,30 @@ struct CallbacksInstaller {
     }
 };
 
+// Calls fn on the behaviours of target (those that listen, for collisions). The list
+// is taken first, so a callback that adds or removes components is safe.
 template <typename Fn>
-void DeliverTo(GameObject* target, const Fn& fn) {
+void DeliverTo(GameObject* target, std::vector<Ref<Behaviour>>& list, bool collision, const Fn& fn) {
     if (!target || !target->IsAlive() || !target->ActiveInHierarchy()) return;
-    std::vector<Ref<Behaviour>> list;
+    if (collision && !target->ListensToCollisions()) return;
+    list.clear();
     for (const auto& c : target->Components())
-        if (auto* b = c->AsBehaviour(); b && b->IsAlive()) list.emplace_back(b);
-    for (auto& r : list)
-        if (Behaviour* b = r.Get()) {
+        if (auto* b = c->AsBehaviour(); b && b->IsAlive() && (!collision || b->ListensToCollisions())) list.emplace_back(b);
+    for (std::size_t i = 0; i < list.size(); ++i)
+        if (Behaviour* b = list[i].Get()) {
             try {
                 fn(*b);
             } catch (const std::exception& e) {
                 Log::Error(Format("Exception in a physics callback of '{0}': {1}", b->Name(), e.what()));
             }
         }
+    list.clear();
+}
+
+// The object whose behaviours hear of a collider's collisions: its body's, or its own.
+const GameObject& Receiver(const Collider& c) {
+    const Rigidbody* b = c.AttachedRigidbody();
+    return b ? b->GetGameObject() : c.GetGameObject();
 }
 
 }  // namespace
@@ -161,6 +171,9 @@ PhysicsWorld::PhysicsWorld() : impl_(std::make_unique<Impl>()) {
     impl_->world.setGravity(ToBt(gravity_));
     impl_->world.getDispatchInfo().m_allowedCcdPenetration = 0.0f;
     impl_->world.getSolverInfo().m_numIterations = 10;
+    // Stop sweeping once the impulses have settled (squared change under 1e-6 N²s² a sweep):
+    // resting piles converge in a few sweeps, and the rest of the ten were wasted on them.
+    impl_->world.getSolverInfo().m_leastSquaresResidualThreshold = 1e-6f;
     impl_->world.setForceUpdateAllAabbs(false);
 }
 
@@ -223,7 +236,7 @@ void PhysicsWorld::Unregister(Collider& c) {
                 b->compoundDirty_ = true;
                 child = nullptr;
             }
-    std::erase_if(impl_->pairs, [&](const auto& kv) { return kv.first.a == &c || kv.first.b == &c; });
+    impl_->ErasePairsIf([&](const PairKey& k) { return k.a == &c || k.b == &c; });
     PhysicsAccess::RemoveFrom(impl_->colliders, c);
     c.registered_ = false;
     structureDirty_ = true;
@@ -259,11 +272,9 @@ void PhysicsWorld::Unregister(Rigidbody& b) {
             c->owner_ = nullptr;
             c->childIndex_ = -1;
         }
-    std::erase_if(impl_->pairs, [&](const auto& kv) {
-        const Collider* a = kv.first.a;
-        const Collider* c = kv.first.b;
+    impl_->ErasePairsIf([&](const PairKey& k) {
         for (auto& ch : b.children_)
-            if (ch.Get() == a || ch.Get() == c) return true;
+            if (ch.Get() == k.a || ch.Get() == k.b) return true;
         return false;
     });
     b.children_.clear();
@@ -319,6 +330,15 @@ static float ShapeVolume(const btCollisionShape& s) {
     return std::max(1e-9f, d.x() * d.y() * d.z());
 }
 
+// A child at the centre of mass with the body's orientation (to rounding).
+static bool SitsAtCentre(const std::pair<Vector3, Quaternion>& local, Vector3 com) {
+    constexpr float kTol = 1e-6f;
+    const Vector3 d = local.first - com;
+    const Quaternion& q = local.second;
+    return std::fabs(d.x) <= kTol && std::fabs(d.y) <= kTol && std::fabs(d.z) <= kTol && std::fabs(q.x) <= kTol &&
+           std::fabs(q.y) <= kTol && std::fabs(q.z) <= kTol;
+}
+
 void PhysicsAccess::RebuildCompound(PhysicsWorld& pw, Rigidbody& b) {
     auto& impl = pw.Internal();
     b.compoundDirty_ = false;
@@ -327,8 +347,10 @@ void PhysicsAccess::RebuildCompound(PhysicsWorld& pw, Rigidbody& b) {
         if (c->owner_.Get() != &b || c->IsTrigger() || !c->IsActiveAndEnabled() || !c->shape_) continue;
         kids.emplace_back(c);
     }
-    // Keep a stable order: creation order of the registry may shuffle on removal.
-    auto compound = MakeBt<btCompoundShape>(kids.size() > 6);
+    // Keep a stable order: creation order (the registry shuffles on removal).
+    std::sort(kids.begin(), kids.end(), [](const Ref<Collider>& x, const Ref<Collider>& y) {
+        return x->Sequence() < y->Sequence();
+    });
     const Transform& bt = b.GetTransform();
     Vector3 bp = bt.Position();
     Quaternion bqInv = Quaternion::Inverse(bt.Rotation());
@@ -346,12 +368,23 @@ void PhysicsAccess::RebuildCompound(PhysicsWorld& pw, Rigidbody& b) {
             sum += b.childLocal_[i].first * v;
             vol += v;
         }
-        b.comLocal_ = vol > 0 ? sum / vol : Vector3::zero;
+        b.comLocal_ = kids.size() == 1 ? b.childLocal_[0].first : (vol > 0 ? sum / vol : Vector3::zero);
+    }
+    // One collider centred on the centre of mass and turned with the body is the body's shape
+    // itself: Bullet's compound wrapper would only add a second narrow phase per pair.
+    BtPtr<btCompoundShape> compound;
+    btCollisionShape* shape = nullptr;
+    if (kids.size() == 1 && SitsAtCentre(b.childLocal_[0], b.comLocal_)) {
+        shape = kids[0]->shape_.get();
+    } else {
+        compound = MakeBt<btCompoundShape>(kids.size() > 6);
+        shape = compound.get();
     }
     for (std::size_t i = 0; i < kids.size(); ++i) {
         kids[i]->shape_->setUserPointer(kids[i].Get());
-        compound->addChildShape(ToBt(b.childLocal_[i].first - b.comLocal_, b.childLocal_[i].second),
-                                kids[i]->shape_.get());
+        if (compound)
+            compound->addChildShape(ToBt(b.childLocal_[i].first - b.comLocal_, b.childLocal_[i].second),
+                                    kids[i]->shape_.get());
         kids[i]->childIndex_ = static_cast<int>(i);
         kids[i]->syncedPose_ = kids[i]->GetTransform().PoseVersion();
     }
@@ -361,7 +394,7 @@ void PhysicsAccess::RebuildCompound(PhysicsWorld& pw, Rigidbody& b) {
             c->childIndex_ = -1;
     b.children_ = std::move(kids);
     if (b.body_) {
-        b.body_->setCollisionShape(compound.get());
+        b.body_->setCollisionShape(shape);
         if (b.inWorld_ && b.body_->getBroadphaseHandle())
             impl.world.getPairCache()->cleanProxyFromPairs(b.body_->getBroadphaseHandle(), &impl.dispatcher);
         // Body origin follows the centre of mass.
@@ -419,7 +452,7 @@ void PhysicsAccess::EnsureBody(Rigidbody& b) {
     b.body_->setUserPointer(&b);
     b.body_->setUserIndex(kKindBody);
     b.body_->setCollisionFlags(b.body_->getCollisionFlags() | btCollisionObject::CF_CUSTOM_MATERIAL_CALLBACK);
-    b.body_->setSleepingThresholds(0.05f, 0.05f);
+    b.body_->setSleepingThresholds(b.sleepLinear_, b.sleepAngular_);
     b.compoundDirty_ = true;
 }
 
@@ -471,12 +504,10 @@ void PhysicsWorld::ColliderShapeChanged(Collider& c) {
     if (wasIn) w.removeCollisionObject(c.object_.get());
     c.inWorld_ = false;
     PhysicsAccess::BuildColliderShape(c);
-    if (Rigidbody* owner = c.owner_.Get(); owner && owner->body_) {
-        PhysicsAccess::RebuildCompound(*this, *owner);
-        structureDirty_ = true;
-    } else {
-        structureDirty_ = true;
-    }
+    // A body's collider got a new shape: its compound is rebuilt now, and who owns what has
+    // not changed, so no regather of every collider (a dent rebuilds several per crash).
+    if (Rigidbody* owner = c.owner_.Get(); owner && owner->body_) PhysicsAccess::RebuildCompound(*this, *owner);
+    else structureDirty_ = true;
     if (c.object_) c.object_->setCollisionShape(c.shape_.get());
     SyncNow();
 }
@@ -556,6 +587,8 @@ void PhysicsWorld::SyncNow() {
             b->PullPose();
             w.addRigidBody(b->body_.get());
             b->inWorld_ = true;
+            if (b->startAsleep_ && !b->kinematic_) b->body_->setActivationState(ISLAND_SLEEPING);
+            b->startAsleep_ = false;
         } else if (!want && b->inWorld_) {
             w.removeRigidBody(b->body_.get());
             b->inWorld_ = false;
@@ -622,7 +655,7 @@ void PhysicsWorld::SyncNow() {
         if (b->massDirty_) PhysicsAccess::ApplyMass(*b);
         if (!b->inWorld_) continue;
         // A child collider moved relative to its body.
-        bool moved = false;
+        bool moved = false, rewrap = false;
         const Transform& bt = b->GetTransform();
         for (std::size_t i = 0; i < b->children_.size(); ++i) {
             Collider* c = b->children_[i].Get();
@@ -633,14 +666,18 @@ void PhysicsWorld::SyncNow() {
             Quaternion lq = (inv * c->GetTransform().Rotation()).Normalized();
             if ((lp - b->childLocal_[i].first).SqrMagnitude() > 1e-10f || lq != b->childLocal_[i].second) {
                 b->childLocal_[i] = {lp, lq};
-                b->compound_->updateChildTransform(static_cast<int>(i), ToBt(lp - b->comLocal_, lq), false);
+                if (b->compound_)
+                    b->compound_->updateChildTransform(static_cast<int>(i), ToBt(lp - b->comLocal_, lq), false);
+                else
+                    rewrap = true;  // no longer at the centre: the wrapper comes back
                 moved = true;
             }
         }
-        if (moved) {
+        if (moved && b->compound_) {
             b->compound_->recalculateLocalAabb();
             if (!b->comExplicit_) b->compoundDirty_ = true;
         }
+        if (rewrap) PhysicsAccess::RebuildCompound(*this, *b);
         if (b->GetTransform().PoseVersion() != b->writtenPose_) b->PullPose();
     }
 
@@ -778,11 +815,22 @@ void PhysicsWorld::OnSimulate(float h) {
 void PhysicsWorld::OnAfterSimulate() {
     auto& impl = *impl_;
     auto& disp = impl.dispatcher;
-    for (auto& [k, p] : impl.pairs) {
-        p.seen = false;
-        p.points.clear();
-        p.impulseIntoA = Vector3::zero;
+    for (PairState* p : impl.pairOrder) {
+        p->seen = false;
+        p->awake = false;
+        p->pointCount = 0;
+        p->impulseIntoA = Vector3::zero;
     }
+
+    // The pair behind a manifold point, found again only when the compound children change.
+    struct Lookup {
+        int index0 = 0, index1 = 0;
+        bool valid = false;
+        Collider* c0 = nullptr;
+        Collider* c1 = nullptr;
+        bool swap = false, trigger = false, wanted = false;
+        PairState* state = nullptr;
+    };
     const int n = disp.getNumManifolds();
     for (int m = 0; m < n; ++m) {
         btPersistentManifold* man = disp.getManifoldByIndexInternal(m);
@@ -791,121 +839,157 @@ void PhysicsWorld::OnAfterSimulate() {
         const btCollisionObject* o0 = man->getBody0();
         const btCollisionObject* o1 = man->getBody1();
         if (o0->getUserIndex() == 0 || o1->getUserIndex() == 0) continue;
+        // Both asleep (or asleep on a static): Bullet left the manifold as it was.
+        const bool awake = o0->isActive() || o1->isActive();
+        Lookup at;
         for (int i = 0; i < np; ++i) {
             const btManifoldPoint& pt = man->getContactPoint(i);
-            Collider* c0 = ColliderOf(o0, pt.m_index0);
-            Collider* c1 = ColliderOf(o1, pt.m_index1);
-            if (!c0 || !c1 || c0 == c1) continue;
-            bool trigger = c0->IsTrigger() || c1->IsTrigger();
-            float limit = trigger ? 0.0f : kContactOffset;
-            if (pt.getDistance() > limit) continue;
-            bool swap = c1 < c0;
-            PairKey key{swap ? c1 : c0, swap ? c0 : c1};
-            auto [it, inserted] = impl.pairs.try_emplace(key);
-            PairState& s = it->second;
-            if (inserted) {
-                s.a = const_cast<Collider*>(key.a);
-                s.b = const_cast<Collider*>(key.b);
-                s.trigger = trigger;
+            if (!at.valid || pt.m_index0 != at.index0 || pt.m_index1 != at.index1) {
+                at = {};
+                at.valid = true;
+                at.index0 = pt.m_index0;
+                at.index1 = pt.m_index1;
+                at.c0 = ColliderOf(o0, pt.m_index0);
+                at.c1 = ColliderOf(o1, pt.m_index1);
+                if (at.c0 && at.c1 && at.c0 != at.c1) {
+                    at.trigger = at.c0->IsTrigger() || at.c1->IsTrigger();
+                    at.wanted = at.trigger || Receiver(*at.c0).ListensToCollisions() ||
+                                Receiver(*at.c1).ListensToCollisions();
+                    at.swap = at.c1->Sequence() < at.c0->Sequence();
+                }
             }
+            if (!at.wanted) continue;
+            const float limit = at.trigger ? 0.0f : kContactOffset;
+            if (pt.getDistance() > limit) continue;
+            if (!at.state) {
+                PairKey key{at.swap ? at.c1 : at.c0, at.swap ? at.c0 : at.c1};
+                auto [it, inserted] = impl.pairs.try_emplace(key);
+                PairState& ns = it->second;
+                if (inserted) {
+                    ns.key = key;
+                    ns.a = const_cast<Collider*>(key.a);
+                    ns.b = const_cast<Collider*>(key.b);
+                    ns.trigger = at.trigger;
+                    impl.pairOrder.push_back(&ns);
+                }
+                at.state = &ns;
+            }
+            PairState& s = *at.state;
             s.seen = true;
-            if (trigger) continue;
+            s.awake = s.awake || awake;
+            if (at.trigger || (!awake && s.touching)) continue;  // no Stay while asleep: no points needed
             // m_normalWorldOnB points from the second object into the first.
             Vector3 nOnB = FromBt(pt.m_normalWorldOnB);
-            Vector3 nIntoA = swap ? -nOnB : nOnB;
+            Vector3 nIntoA = at.swap ? -nOnB : nOnB;
             Vector3 pos = FromBt((pt.getPositionWorldOnA() + pt.getPositionWorldOnB()) * 0.5f);
-            if (s.points.size() < 4 * 4) s.points.push_back({pos, nIntoA, pt.getDistance()});
+            if (s.pointCount < kMaxPairPoints) s.points[static_cast<std::size_t>(s.pointCount++)] = {pos, nIntoA, pt.getDistance()};
             Vector3 imp = nOnB * pt.getAppliedImpulse() + FromBt(pt.m_lateralFrictionDir1) * pt.m_appliedImpulseLateral1 +
                           FromBt(pt.m_lateralFrictionDir2) * pt.m_appliedImpulseLateral2;
-            s.impulseIntoA += swap ? -imp : imp;
+            s.impulseIntoA += at.swap ? -imp : imp;
         }
     }
 
-    struct Pending {
-        enum Kind { Enter, Stay, Exit, TEnter, TStay, TExit } kind;
-        Ref<Collider> self, other;
-        Collision collision;
+    using Pending = PendingContactEvent;
+    impl.eventCount = 0;
+    auto next = [&](Pending::Kind kind, const Ref<Collider>& self, const Ref<Collider>& other) -> Pending& {
+        if (impl.eventCount == impl.events.size()) impl.events.emplace_back();
+        Pending& e = impl.events[impl.eventCount++];
+        e.kind = kind;
+        e.self = self;
+        e.other = other;
+        return e;
     };
-    std::vector<Pending> events;
-    events.reserve(impl.pairs.size() * 2);
     auto preVel = [](const Collider* c, Vector3 p) {
         Rigidbody* b = c ? c->AttachedRigidbody() : nullptr;
         if (!b || !b->inWorld_) return Vector3::zero;
         return b->preVelocity_ + Vector3::Cross(b->preAngular_, p - b->preCom_);
     };
-    auto makeCollision = [&](const PairState& s, bool sideA) {
-        Collision c;
+    // Fills a reused record in place: its contact list and tag keep their storage.
+    auto fillCollision = [&](Collision& c, const PairState& s, bool sideA) {
         Collider* self = sideA ? s.a.Get() : s.b.Get();
         Collider* other = sideA ? s.b.Get() : s.a.Get();
         float sign = sideA ? 1.0f : -1.0f;
         Vector3 mean;
-        c.contacts.reserve(s.points.size());
-        for (const auto& p : s.points) {
+        c.contacts.clear();
+        for (int i = 0; i < s.pointCount; ++i) {
+            const PairPoint& p = s.points[static_cast<std::size_t>(i)];
             c.contacts.push_back({p.point, p.normalIntoA * sign, p.separation, Ref<Collider>(self), Ref<Collider>(other)});
             mean += p.point;
         }
-        if (!s.points.empty()) mean /= static_cast<float>(s.points.size());
+        if (s.pointCount > 0) mean /= static_cast<float>(s.pointCount);
         else if (self) mean = self->GetTransform().Position();
         c.impulse = s.impulseIntoA * sign;
         c.relativeVelocity = preVel(other, mean) - preVel(self, mean);
         c.collider = other;
         c.thisCollider = self;
+        c.rigidbody = nullptr;
+        c.gameObject = nullptr;
+        c.tag.clear();
+        c.layer = 0;
         if (other) {
             c.rigidbody = other->AttachedRigidbody();
             c.gameObject = c.rigidbody ? &c.rigidbody->GetGameObject() : &other->GetGameObject();
             c.tag = other->GetGameObject().Tag();
             c.layer = other->GetGameObject().Layer();
         }
-        return c;
     };
-    for (auto it = impl.pairs.begin(); it != impl.pairs.end();) {
-        PairState& s = it->second;
+    for (PairState*& slot : impl.pairOrder) {
+        PairState& s = *slot;
         bool alive = s.a && s.b;
         bool now = alive && s.seen && s.a->InSimulation() && s.b->InSimulation();
         if (s.trigger) {
-            if (now && !s.touching) {
-                events.push_back({Pending::TEnter, s.a, s.b, {}});
-                events.push_back({Pending::TEnter, s.b, s.a, {}});
-            } else if (now) {
-                events.push_back({Pending::TStay, s.a, s.b, {}});
-                events.push_back({Pending::TStay, s.b, s.a, {}});
-            } else if (s.touching && alive) {
-                events.push_back({Pending::TExit, s.a, s.b, {}});
-                events.push_back({Pending::TExit, s.b, s.a, {}});
+            Pending::Kind k = Pending::TStay;
+            bool fire = true;
+            if (now && !s.touching) k = Pending::TEnter;
+            else if (now) k = Pending::TStay;
+            else if (s.touching && alive) k = Pending::TExit;
+            else fire = false;
+            if (fire) {
+                next(k, s.a, s.b);
+                next(k, s.b, s.a);
             }
         } else {
             Pending::Kind k = Pending::Stay;
             bool fire = true;
             if (now && !s.touching) k = Pending::Enter;
-            else if (now) k = Pending::Stay;
+            else if (now) fire = s.awake;  // a pair asleep stays touching, quietly
             else if (s.touching && alive) k = Pending::Exit;
             else fire = false;
+            // A side may have stopped listening since the pair began.
+            if (fire && alive && !Receiver(*s.a).ListensToCollisions() && !Receiver(*s.b).ListensToCollisions())
+                fire = false;
             if (fire) {
-                events.push_back({k, s.a, s.b, makeCollision(s, true)});
-                events.push_back({k, s.b, s.a, makeCollision(s, false)});
+                fillCollision(next(k, s.a, s.b).collision, s, true);
+                fillCollision(next(k, s.b, s.a).collision, s, false);
             }
         }
         s.touching = now;
-        if (!now) it = impl.pairs.erase(it);
-        else ++it;
+        if (!now) {
+            const PairKey key = s.key;  // the node holds it
+            slot = nullptr;
+            impl.pairs.erase(key);
+        }
     }
+    std::erase(impl.pairOrder, nullptr);
 
-    for (auto& e : events) {
+    for (std::size_t i = 0; i < impl.eventCount; ++i) {
+        Pending& e = impl.events[i];
         Collider* self = e.self.Get();
         Collider* other = e.other.Get();
         if (!self || !other) continue;
         Rigidbody* body = self->AttachedRigidbody();
         GameObject* bodyObj = body ? &body->GetGameObject() : nullptr;
         GameObject* own = &self->GetGameObject();
+        auto& list = impl.receivers;
         switch (e.kind) {
             case Pending::Enter:
-                DeliverTo(bodyObj ? bodyObj : own, [&](Behaviour& b) { b.OnCollisionEnter(e.collision); });
+                DeliverTo(bodyObj ? bodyObj : own, list, true, [&](Behaviour& b) { b.OnCollisionEnter(e.collision); });
                 break;
             case Pending::Stay:
-                DeliverTo(bodyObj ? bodyObj : own, [&](Behaviour& b) { b.OnCollisionStay(e.collision); });
+                DeliverTo(bodyObj ? bodyObj : own, list, true, [&](Behaviour& b) { b.OnCollisionStay(e.collision); });
                 break;
             case Pending::Exit:
-                DeliverTo(bodyObj ? bodyObj : own, [&](Behaviour& b) { b.OnCollisionExit(e.collision); });
+                DeliverTo(bodyObj ? bodyObj : own, list, true, [&](Behaviour& b) { b.OnCollisionExit(e.collision); });
                 break;
             default: {
                 auto call = [&](Behaviour& b) {
@@ -915,18 +999,19 @@ void PhysicsWorld::OnAfterSimulate() {
                     else if (e.kind == Pending::TStay) b.OnTriggerStay(*o);
                     else b.OnTriggerExit(*o);
                 };
-                DeliverTo(own, call);
-                if (bodyObj && bodyObj != own) DeliverTo(bodyObj, call);
+                DeliverTo(own, list, false, call);
+                if (bodyObj && bodyObj != own) DeliverTo(bodyObj, list, false, call);
             }
         }
     }
+    impl.eventCount = 0;
 
     auto breaks = std::move(impl.breaks);
     impl.breaks.clear();
     for (auto& br : breaks) {
         Joint* j = br.joint.Get();
         if (!j) continue;
-        DeliverTo(&j->GetGameObject(), [&](Behaviour& b) { b.OnJointBreak(br.force); });
+        DeliverTo(&j->GetGameObject(), impl.receivers, false, [&](Behaviour& b) { b.OnJointBreak(br.force); });
         if (br.joint) Object::Destroy(br.joint.Get());
     }
 }

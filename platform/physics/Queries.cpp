@@ -114,6 +114,11 @@ void PhysicsWorld::Impl::ForEachColliderOf(const btCollisionObject* obj, Fn&& fn
         auto* c = static_cast<Collider*>(obj->getUserPointer());
         if (c->InSimulation()) fn(*c, obj->getCollisionShape(), obj->getWorldTransform());
     } else if (obj->getUserIndex() == kKindBody) {
+        if (!obj->getCollisionShape()->isCompound()) {
+            // A single collider is the body's shape itself.
+            if (Collider* c = ColliderOf(obj, 0)) fn(*c, obj->getCollisionShape(), obj->getWorldTransform());
+            return;
+        }
         auto* cs = static_cast<const btCompoundShape*>(obj->getCollisionShape());
         for (int i = 0; i < cs->getNumChildShapes(); ++i) {
             Collider* c = ColliderOf(obj, i);
@@ -122,19 +127,27 @@ void PhysicsWorld::Impl::ForEachColliderOf(const btCollisionObject* obj, Fn&& fn
     }
 }
 
-void PhysicsWorld::Impl::RayAll(const btVector3& from, const btVector3& to, const ColliderFilter& filter,
-                                std::vector<RaycastHit>& hits) {
-    std::vector<btCollisionObject*> cands;
+template <typename OnHit>
+void PhysicsWorld::Impl::RayVisit(const btVector3& from, const btVector3& to, const ColliderFilter& filter,
+                                  OnHit&& onHit) {
+    // Candidates go to a list kept between casts (a wheel casts every step); a cast
+    // from inside a filter gets a list of its own.
+    std::vector<btCollisionObject*> own;
+    std::vector<btCollisionObject*>& cands = rayDepth == 0 ? rayCandidates : own;
+    ++rayDepth;
+    struct Leave {
+        int& depth;
+        ~Leave() { --depth; }
+    } leave{rayDepth};
+    cands.clear();
     RayCandidates rc(from, to, cands);
     broadphase.rayTest(from, to, rc);
     const float length = (to - from).length();
-    for (btCollisionObject* obj : cands) {
+    for (std::size_t k = 0; k < cands.size(); ++k) {
+        btCollisionObject* obj = cands[k];
         ForEachColliderOf(obj, [&](Collider& c, const btCollisionShape* shape, const btTransform& t) {
             if (!c.IsActiveAndEnabled() || !filter(c)) return;
             if (shape->isConvex() && InsideConvex(shape, t, from)) return;
-            btCollisionWorld::ClosestRayResultCallback cb(from, to);
-            cb.m_flags = btTriangleRaycastCallback::kF_UseGjkConvexCastRaytest;
-            if (shape->getShapeType() == TRIANGLE_MESH_SHAPE_PROXYTYPE) cb.m_flags |= btTriangleRaycastCallback::kF_FilterBackfaces;
             struct Local final : btCollisionWorld::ClosestRayResultCallback {
                 using ClosestRayResultCallback::ClosestRayResultCallback;
                 int triangle = -1;
@@ -143,7 +156,8 @@ void PhysicsWorld::Impl::RayAll(const btVector3& from, const btVector3& to, cons
                     return ClosestRayResultCallback::addSingleResult(r, normalInWorld);
                 }
             } local(from, to);
-            local.m_flags = cb.m_flags;
+            local.m_flags = btTriangleRaycastCallback::kF_UseGjkConvexCastRaytest;
+            if (shape->getShapeType() == TRIANGLE_MESH_SHAPE_PROXYTYPE) local.m_flags |= btTriangleRaycastCallback::kF_FilterBackfaces;
             btCollisionWorld::rayTestSingle(btTransform(btQuaternion::getIdentity(), from),
                                             btTransform(btQuaternion::getIdentity(), to), obj, shape, t, local);
             if (!local.hasHit()) return;
@@ -157,19 +171,27 @@ void PhysicsWorld::Impl::RayAll(const btVector3& from, const btVector3& to, cons
             h.collider = &c;
             h.isTrigger = c.IsTrigger();
             h.triangleIndex = c.InSimulation() && !shape->isConvex() ? local.triangle : -1;
-            hits.push_back(h);
+            onHit(std::move(h));
         });
     }
+}
+
+void PhysicsWorld::Impl::RayAll(const btVector3& from, const btVector3& to, const ColliderFilter& filter,
+                                std::vector<RaycastHit>& hits) {
+    RayVisit(from, to, filter, [&](RaycastHit&& h) { hits.push_back(std::move(h)); });
     std::sort(hits.begin(), hits.end(), [](const RaycastHit& a, const RaycastHit& b) { return a.distance < b.distance; });
 }
 
 bool PhysicsWorld::Impl::RayClosest(const btVector3& from, const btVector3& to, const ColliderFilter& filter,
                                     RaycastHit& hit) {
-    std::vector<RaycastHit> hits;
-    RayAll(from, to, filter, hits);
-    if (hits.empty()) return false;
-    hit = hits.front();
-    return true;
+    // The first of the nearest, as RayAll's sort would put it.
+    bool found = false;
+    RayVisit(from, to, filter, [&](RaycastHit&& h) {
+        if (found && !(h.distance < hit.distance)) return;
+        hit = std::move(h);
+        found = true;
+    });
+    return found;
 }
 
 bool PhysicsWorld::Raycast(Vector3 origin, Vector3 direction, RaycastHit& hit, float maxDistance, int layerMask,

@@ -95,7 +95,10 @@ void Rigidbody::SetCenterOfMass(Vector3 local) {
     btVector3 w = body_->getAngularVelocity();
     btVector3 v = body_->getLinearVelocity() + w.cross(ToBt(rot * (local - comLocal_)));
     comLocal_ = local;
-    if (compound_) {
+    if (!compound_ && world_) {
+        // The shape sat at the old centre; with the new one it needs the compound's offset.
+        PhysicsAccess::RebuildCompound(*world_, *this);
+    } else if (compound_) {
         for (int i = 0; i < compound_->getNumChildShapes() && i < static_cast<int>(childLocal_.size()); ++i)
             compound_->updateChildTransform(i, ToBt(childLocal_[static_cast<std::size_t>(i)].first - comLocal_,
                                                     childLocal_[static_cast<std::size_t>(i)].second),
@@ -271,6 +274,13 @@ void Rigidbody::Sleep() {
 
 void Rigidbody::WakeUp() {
     if (body_) body_->activate(true);
+}
+
+void Rigidbody::SetSleepThresholds(float linear, float angular) {
+    if (!std::isfinite(linear) || !std::isfinite(angular)) return;
+    sleepLinear_ = std::max(0.0f, linear);
+    sleepAngular_ = std::max(0.0f, angular);
+    if (body_) body_->setSleepingThresholds(sleepLinear_, sleepAngular_);
 }
 
 void Rigidbody::ConfigureVehicleSubsteps(float speedThreshold, int stepsBelow, int stepsAbove) {

@@ -97,6 +97,12 @@ public:
     bool IsSleeping() const;
     void Sleep();
     void WakeUp();
+    // A body (with its whole island) falls asleep after two seconds below both speeds
+    // (m/s, rad/s; 0.05 each unless set). Loose props use more: stacks never get that still.
+    void SetSleepThresholds(float linear, float angular);
+    // Enters the simulation asleep (a prop placed at rest): it stays where it was put
+    // until something awake touches it or it is woken.
+    void SetStartAsleep(bool asleep) { startAsleep_ = asleep; }
 
     // Wheel sub-stepping for all wheels of this body.
     void ConfigureVehicleSubsteps(float speedThreshold, int stepsBelow, int stepsAbove);
@@ -126,6 +132,8 @@ private:
     float angularDrag_ = 0.05f;
     bool useGravity_ = true;
     bool kinematic_ = false;
+    float sleepLinear_ = 0.05f, sleepAngular_ = 0.05f;
+    bool startAsleep_ = false;
     float maxAngularVelocity_ = 7.0f;
     int constraints_ = FreezeNone;
     RigidbodyInterpolation interpolation_ = RigidbodyInterpolation::None;

@@ -213,8 +213,9 @@ void RenderSystem::RenderFrame() {
     backend_->BeginFrame(w, h);
 
     std::vector<Camera*> cams;
-    for (Camera* c : Camera::AllCameras())
-        if (c->IsActiveAndEnabled()) cams.push_back(c);
+    if (!drawsNothing_)
+        for (Camera* c : Camera::AllCameras())
+            if (c->IsActiveAndEnabled()) cams.push_back(c);
     std::stable_sort(cams.begin(), cams.end(), [](Camera* a, Camera* b) { return a->depth < b->depth; });
     visibleScratch_.assign(Renderer::All().size(), 0);
     for (Camera* c : cams) {

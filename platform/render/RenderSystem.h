@@ -44,6 +44,11 @@ public:
     // Runs after the 2D pass, before the frame is shown (developer overlay).
     Event<> afterFrame;
 
+    // Nothing is drawn (a headless run): cameras are not culled for and no renderer
+    // reports itself visible. Screenshots still need a drawing backend.
+    void SetDrawsNothing(bool nothing) { drawsNothing_ = nothing; }
+    bool DrawsNothing() const { return drawsNothing_; }
+
     // Frame size used when the backend has no output (null backend).
     void SetFallbackSize(int width, int height) { fallbackW_ = width; fallbackH_ = height; }
 
@@ -62,6 +67,7 @@ private:
     int screenshotCountdown_ = 0;
     std::int64_t renderedFrames_ = 0;
     int fallbackW_ = 1280, fallbackH_ = 720;
+    bool drawsNothing_ = false;
 };
 
 bool WritePng(const std::string& path, const std::vector<std::uint8_t>& rgbaBottomUp, int width, int height);

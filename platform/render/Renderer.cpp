@@ -21,6 +21,11 @@ const Material& MissingMaterial() {
     }();
     return m;
 }
+// Exactly the same box (Bounds' own == allows a tolerance).
+bool SameBox(const Bounds& a, const Bounds& b) {
+    return a.center.x == b.center.x && a.center.y == b.center.y && a.center.z == b.center.z &&
+           a.extents.x == b.extents.x && a.extents.y == b.extents.y && a.extents.z == b.extents.z;
+}
 Matrix4x4 ModelOf(const Transform& t) {
     Matrix4x4 m;
     float f[16];
@@ -98,7 +103,16 @@ std::shared_ptr<Material> Renderer::GetMaterial() {
 Bounds Renderer::WorldBounds() const {
     const Bounds* local = LocalBounds();
     if (!local) return Bounds(GetTransform().Position(), Vector3::zero);
-    return TransformBounds(*local, ModelOf(GetTransform()));
+    // The pose version moves with every change to this transform or an ancestor; the
+    // local box is compared by value, as a mesh may change it in place.
+    const Transform& t = GetTransform();
+    if (!cacheValid_ || cachedPose_ != t.PoseVersion() || !SameBox(cachedLocal_, *local)) {
+        cachedLocal_ = *local;
+        cachedPose_ = t.PoseVersion();
+        cachedWorld_ = TransformBounds(*local, ModelOf(t));
+        cacheValid_ = true;
+    }
+    return cachedWorld_;
 }
 
 void Renderer::CollectDraws(const Camera&, DrawList&) {}

@@ -39,7 +39,8 @@ public:
     bool IsVisible() const { return forcedVisible_ ? *forcedVisible_ : visible_; }
     // Tests and headless tools may pin the answer; nullopt returns to culling.
     void ForceVisibility(std::optional<bool> v) { forcedVisible_ = v; }
-    // World-space box from the current transform (no frame delay).
+    // World-space box from the current transform (no frame delay); worked out again
+    // only when the transform or the local box has changed.
     virtual Bounds WorldBounds() const;
     // False when there is nothing to draw (an empty particle system, a missing mesh).
     virtual bool HasGeometry() const { return LocalBounds() != nullptr; }
@@ -70,6 +71,9 @@ private:
     bool visible_ = false;
     std::optional<bool> forcedVisible_;
     bool registered_ = false;
+    mutable Bounds cachedLocal_, cachedWorld_;
+    mutable std::uint64_t cachedPose_ = 0;
+    mutable bool cacheValid_ = false;
 };
 
 class MeshFilter : public Component {

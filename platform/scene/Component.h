@@ -42,6 +42,10 @@ public:
 
     // This component as a behaviour, or null; cheaper than a dynamic_cast on hot paths.
     virtual Behaviour* AsBehaviour() { return nullptr; }
+    const Behaviour* AsBehaviour() const { return const_cast<Component*>(this)->AsBehaviour(); }
+
+    // Order of attachment within its world: a stable order where addresses are not.
+    std::uint64_t Sequence() const { return sequence_; }
 
 protected:
     Component() = default;
@@ -73,6 +77,10 @@ public:
     virtual void Update() {}
     virtual void LateUpdate() {}
 
+    // True for a behaviour that wants OnCollisionEnter/Stay/Exit: collision records are
+    // built only for pairs where a side's receiving object has one, and only such
+    // behaviours receive them. Answer a constant; it is asked when components change.
+    virtual bool ListensToCollisions() const { return false; }
     // Delivered after each physics step, also while the behaviour is disabled
     // (so a disabled component can react by enabling itself).
     virtual void OnCollisionEnter(const Collision&) {}

@@ -49,7 +49,17 @@ void GameObject::Attach(std::unique_ptr<Component> component) {
         return;
     }
     components_.push_back(std::move(component));
+    collisionListener_ = -1;
     world_->OnComponentAttached(c);
+}
+
+bool GameObject::ListensToCollisions() const {
+    if (collisionListener_ < 0) {
+        collisionListener_ = 0;
+        for (const auto& c : components_)
+            if (Behaviour* b = c->AsBehaviour(); b && b->IsAlive() && b->ListensToCollisions()) collisionListener_ = 1;
+    }
+    return collisionListener_ > 0;
 }
 
 namespace {

@@ -101,6 +101,11 @@ public:
 
     const std::vector<std::unique_ptr<Component>>& Components() const { return components_; }
     GameObject* ParentObject() const;
+    // The world the object lives in.
+    World& OwningWorld() const { return *world_; }
+    // A live behaviour here wants collision callbacks (Behaviour::ListensToCollisions);
+    // remembered until the object's components change.
+    bool ListensToCollisions() const;
 
     // First active object with this name in the loaded scenes; a path "a/b" searches below roots.
     static GameObject* Find(std::string_view name);
@@ -137,6 +142,7 @@ private:
     bool activeSelf_ = true;
     bool activeInHierarchy_ = false;  // set once attached to the world
     bool dontDestroyOnLoad_ = false;
+    mutable signed char collisionListener_ = -1;  // unknown until asked
 };
 
 // Component searches delegate to the owning object.

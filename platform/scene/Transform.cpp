@@ -30,16 +30,12 @@ void Transform::Refresh() const {
 }
 
 void Transform::Invalidate() {
-    // Every descendant's world pose depends on this one.
-    std::vector<Transform*> stack{this};
-    while (!stack.empty()) {
-        Transform* t = stack.back();
-        stack.pop_back();
-        t->dirty_ = true;
-        t->hasChanged_ = true;
-        ++t->poseVersion_;
-        for (Transform* c : t->children_) stack.push_back(c);
-    }
+    // Every descendant's world pose depends on this one (hierarchies are shallow: recursion
+    // instead of a stack allocated on every move).
+    dirty_ = true;
+    hasChanged_ = true;
+    ++poseVersion_;
+    for (Transform* c : children_) c->Invalidate();
 }
 
 // NaN or infinity would poison every descendant and the physics: refuse it.

@@ -420,7 +420,8 @@ void World::ReleaseDestroyed() {
     for (auto& [id, scene] : scenes_) {
         std::erase_if(scene->objects, [](const std::unique_ptr<GameObject>& o) { return o->destroyed_; });
         for (auto& o : scene->objects)
-            std::erase_if(o->components_, [](const std::unique_ptr<Component>& c) { return c->destroyed_; });
+            if (std::erase_if(o->components_, [](const std::unique_ptr<Component>& c) { return c->destroyed_; }))
+                o->collisionListener_ = -1;
     }
     std::erase_if(pendingStart_, [](const Ref<Behaviour>& r) { return !r; });
     std::erase_if(pendingAwake_, [](const Ref<Component>& r) { return !r; });

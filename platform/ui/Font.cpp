@@ -42,8 +42,9 @@ FontAtlas::FontAtlas(std::shared_ptr<FontFace> face, int pixelSize) : face_(std:
     ascent_ = a * scale_;
     descent_ = d * scale_;
     lineGap_ = g * scale_;
-    // Start big enough for a screenful of one size; grow when full.
-    width_ = height_ = pixelSize > 48 ? 1024 : 512;
+    // Start small (a size is mostly used for a few words) and grow when full: every atlas
+    // is an RGBA copy here and another in the driver.
+    width_ = height_ = pixelSize > 48 ? 512 : 256;
     texture_ = Texture::Create(width_, height_, std::vector<std::uint8_t>(static_cast<std::size_t>(width_) * height_ * 4, 0),
                                "font atlas");
     if (texture_) texture_->filter = TextureFilter::Bilinear;

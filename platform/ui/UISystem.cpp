@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <set>
 
+#include "platform/render/RenderSystem.h"
 #include "platform/scene/World.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Graphic.h"
@@ -101,7 +102,7 @@ void Collect(GameObject& o, Rect clip, float alpha, bool blocks, int sortOrder, 
 // Every graphic of every root canvas in the order the 2D pass draws them:
 // by sort order (nested canvases that override it included), then canvas
 // order, then hierarchy order. depth is the place in that list.
-std::vector<Entry> DrawList(const std::vector<Canvas*>& roots) {
+std::vector<Entry> DrawEntries(const std::vector<Canvas*>& roots) {
     std::vector<Entry> out;
     int depth = 0;
     for (Canvas* c : roots)
@@ -213,12 +214,14 @@ void UISystem::OnFrameBegin() {
 }
 
 void UISystem::OnRender() {
+    // Nothing will draw the batches (a headless run): do not build them.
+    if (const RenderSystem* render = RenderSystem::Current(); render && render->DrawsNothing()) return;
     for (auto& b : BuildBatches()) Draw2D::Submit(std::move(b));
 }
 
 std::vector<RaycastResult> UISystem::RaycastAll(Vector2 screen) {
     std::vector<RaycastResult> hits;
-    const auto entries = DrawList(RootCanvases());
+    const auto entries = DrawEntries(RootCanvases());
     for (auto it = entries.rbegin(); it != entries.rend(); ++it) {  // drawn last is in front
         const Entry& e = *it;
         if (!e.graphic->raycastTarget || !e.blocks) continue;
@@ -348,7 +351,7 @@ void UISystem::Release(PointerState& st, GameObject* hit) {
 std::vector<Draw2DBatch> UISystem::BuildBatches() {
     UpdateLayout();
     std::vector<Draw2DBatch> batches;
-    for (const Entry& e : DrawList(RootCanvases())) {
+    for (const Entry& e : DrawEntries(RootCanvases())) {
         if (!e.draw || e.alpha <= 0.0f) continue;
         if (e.clip.width >= 0 && (e.clip.width <= 0 || e.clip.height <= 0)) continue;
         UIMesh mesh;

@@ -221,3 +221,23 @@ INSTANTIATE_TEST_SUITE_P(Moves, MovedStatic,
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
+
+// A prop placed at rest starts asleep where it was put (here a hand's width above the floor)
+// and falls only once something awake hits it; its sleep thresholds let it settle again.
+TEST_F(PhysicsFixture, PropStartingAsleepHangsUntilHitThenSettlesAgain) {
+    StaticBox({0, -0.5f, 0}, {20, 1, 20});
+    auto& prop = DynamicBox({0, 0.6f, 0}, {1, 1, 1}, 20);
+    auto& body = *prop.GetComponent<Rigidbody>();
+    body.SetStartAsleep(true);
+    body.SetSleepThresholds(0.2f, 0.25f);
+    Seconds(1.0f);
+    EXPECT_TRUE(body.IsSleeping());
+    EXPECT_FLOAT_EQ(body.Position().y, 0.6f);
+    auto& ball = DynamicBox({0, 3.0f, 0}, {0.5f, 0.5f, 0.5f}, 5);
+    ball.GetComponent<Rigidbody>()->SetVelocity({0, -5, 0});
+    Seconds(0.5f);
+    EXPECT_FALSE(body.IsSleeping());
+    EXPECT_LT(body.Position().y, 0.55f);  // dropped onto the floor
+    Seconds(5.0f);
+    EXPECT_TRUE(body.IsSleeping());
+}

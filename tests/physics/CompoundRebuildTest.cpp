@@ -40,6 +40,7 @@ TEST_F(PhysicsFixture, ReassigningAChildHullInsideTheBodysCallbackIsSafe) {
     }
     struct Denter : Behaviour {
         std::function<void()> dent;
+        bool ListensToCollisions() const override { return true; }
         void OnCollisionEnter(const Collision&) override { dent(); }
         void OnCollisionStay(const Collision&) override { dent(); }
     };
@@ -102,6 +103,7 @@ DentedCar MakeDentedCar(Vector3 pos, int panels) {
 
 struct PanelDenter : Behaviour {
     std::function<void()> dent;
+    bool ListensToCollisions() const override { return true; }
     void OnCollisionEnter(const Collision&) override { dent(); }
     void OnCollisionStay(const Collision&) override { dent(); }
 };

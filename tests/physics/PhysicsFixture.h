@@ -47,6 +47,7 @@ struct Probe : Behaviour {
     std::vector<Collision> enters;
     float breakForce = 0;
     std::function<void(const Collision&)> onEnter;
+    bool ListensToCollisions() const override { return true; }
     void OnCollisionEnter(const Collision& c) override {
         ++enter;
         enters.push_back(c);

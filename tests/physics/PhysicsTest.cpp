@@ -153,6 +153,35 @@ TEST_F(PhysicsFixture, TouchLastingNStepsGivesOneEnterNStaysOneExit) {
     EXPECT_EQ(probe.stay, n);
 }
 
+// Collision callbacks reach only behaviours that declare they listen; a resting pair falls
+// quiet while both sides sleep (no Stay, no Exit) and carries on when woken.
+TEST_F(PhysicsFixture, ContactsGoToListenersAndFallQuietWhileThePairSleeps) {
+    struct Deaf : Behaviour {
+        int calls = 0;
+        void OnCollisionEnter(const Collision&) override { ++calls; }
+        void OnCollisionStay(const Collision&) override { ++calls; }
+    };
+    StaticBox({0, -0.5f, 0}, {20, 1, 20});
+    auto& box = DynamicBox({0, 0.52f, 0}, {1, 1, 1}, 1);
+    auto& probe = box.AddComponent<Probe>();
+    auto& deaf = box.AddComponent<Deaf>();
+    auto& body = *box.GetComponent<Rigidbody>();
+    for (int i = 0; i < 400 && !body.IsSleeping(); ++i) Step();
+    ASSERT_TRUE(body.IsSleeping());
+    EXPECT_EQ(probe.enter, 1);
+    EXPECT_EQ(deaf.calls, 0);
+    const int stays = probe.stay;
+    Step(20);
+    EXPECT_EQ(probe.stay, stays);
+    EXPECT_EQ(probe.exit, 0);
+    EXPECT_EQ(probe.enter, 1);
+    body.WakeUp();
+    Step(3);
+    EXPECT_EQ(probe.stay, stays + 3);
+    EXPECT_EQ(probe.enter, 1);
+    EXPECT_EQ(deaf.calls, 0);
+}
+
 TEST_F(PhysicsFixture, FallingThroughATriggerEntersAndExitsOnceOnBothSides) {
     auto& zone = StaticBox({0, 5, 0}, {4, 1, 4});
     zone.GetComponent<BoxCollider>()->SetIsTrigger(true);

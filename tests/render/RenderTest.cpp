@@ -75,6 +75,30 @@ TEST_F(SceneFixture, WorldBoundsFollowTheTransformAtOnce) {
     EXPECT_EQ(r.WorldBounds().extents, (Vector3{0.5f, 0.5f, 1}));
 }
 
+// The world box is kept between frames; each change that moves it must show at once.
+TEST_F(SceneFixture, KeptWorldBoundsFollowParentsMeshEditsAndMeshSwaps) {
+    MeshRenderer& r = Cube({3, 0, 0});
+    auto& parent = GameObject::Create("Parent");
+    r.GetTransform().SetParent(&parent.GetTransform(), true);
+    EXPECT_EQ(r.WorldBounds().center, (Vector3{3, 0, 0}));
+    parent.GetTransform().SetPosition({0, 5, 0});  // only the parent moves
+    EXPECT_EQ(r.WorldBounds().center, (Vector3{3, 5, 0}));
+    // The same mesh object edited in place (as a dent does): bounds recalculated, version bumped.
+    auto mesh = r.GetGameObject().GetComponent<MeshFilter>()->GetMesh();
+    std::vector<Vector3> v = mesh->Vertices();
+    for (auto& p : v) p = p * 4.0f;
+    mesh->SetVertices(v);
+    mesh->RecalculateBounds();
+    EXPECT_EQ(r.WorldBounds().extents, (Vector3{2, 2, 2}));
+    // Bounds set by hand, without a version change.
+    mesh->SetBounds(Bounds({0, 1, 0}, {2, 2, 2}));
+    EXPECT_EQ(r.WorldBounds().center, (Vector3{3, 6, 0}));
+    // Another mesh on the filter.
+    r.GetGameObject().GetComponent<MeshFilter>()->SetSharedMesh(Mesh::CreateCube());
+    EXPECT_EQ(r.WorldBounds().extents, (Vector3{0.5f, 0.5f, 0.5f}));
+    EXPECT_EQ(r.WorldBounds().center, (Vector3{3, 5, 0}));
+}
+
 TEST_F(SceneFixture, OpaqueDrawsGroupByMaterialAndTransparentSortBackToFront) {
     auto a = Material::Create(ShaderKind::Lit), b = Material::Create(ShaderKind::Lit);
     auto glass = Material::Create(ShaderKind::Transparent);

@@ -51,6 +51,7 @@ public:
 
     void Start() override;
     void Update() override;
+    bool ListensToCollisions() const override { return true; }
     void OnCollisionEnter(const platform::Collision& collision) override;
     void OnJointBreak(float force) override;
     void OnJointBreak() { OnJointBreak(0.0f); }

@@ -91,6 +91,7 @@ public:
     void Awake() override;
     void Start() override;
     void FixedUpdate() override;
+    bool ListensToCollisions() const override { return true; }
     void OnCollisionEnter(const platform::Collision& collision) override { OnCollision(collision, false); }
     void OnCollisionStay(const platform::Collision& collision) override { OnCollision(collision, true); }
 

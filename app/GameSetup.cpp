@@ -1,0 +1,53 @@
+#include "GameSetup.h"
+
+#include "BootScene.h"
+#include "EngineSetup.h"
+#include "Services.h"
+#include "ShowcaseScene.h"
+#include "UIShowcaseScene.h"
+#include "game/play/ScriptedPlayer.h"
+#include "game/scenes/AutopilotRun.h"
+#include "game/scenes/CrashTestScene.h"
+#include "game/scenes/FlowScenes.h"
+#include "game/scenes/LevelRun.h"
+#include "game/scenes/LevelScene.h"
+#include "game/scenes/TestTrackScene.h"
+#include "game/screens/TestRunnerForLeaderboard.h"
+#include "game/tools/CarTest.h"
+#include "game/tools/CrashTest.h"
+#include "platform/scene/World.h"
+#include "vehicle/models/CarGalleryScene.h"
+
+namespace crumple {
+
+platform::GameSetup MakeGameSetup() {
+    platform::GameSetup setup;
+    setup.beforeStart = StartServices;
+    setup.onQuit = StopServices;
+    setup.addSystems = AddEngineSystems;
+    setup.registerScenes = [](platform::World& world) {
+        // The first scene is the default one: the loading screen opens the first level or the start screen.
+        Game::FlowScenes::RegisterLoading(world);
+        Game::TestTrack::Register(world);
+        RegisterBootScene(world);
+        RegisterShowcaseScene(world);
+        RegisterUIShowcaseScene(world);
+        Velk::RegisterCarGalleryScene(world);
+        Game::FlowScenes::RegisterOthers(world);
+        Game::LevelScene::RegisterAll(world);
+        Game::CrashTestScene::Register(world);
+        Game::RegisterLeaderboardDemo(world);
+    };
+    setup.checkOptions = Game::ScriptedPlayer::CheckOptions;
+    setup.rendersHeadless = Game::ScriptedPlayer::RendersHeadless;
+    setup.customRun = [](platform::World& world, const platform::CommandLineOptions& options) {
+        if (!options.play.empty()) return Game::ScriptedPlayer::Run(world, options);
+        if (!options.carTest.empty()) return Game::CarTest::Main(options);
+        if (!options.crashTest.empty()) return Game::CrashTest::Main(options);
+        if (int levels = Game::RunLevels(world, options); levels != -1) return levels;
+        return Game::RunAutopilot(world, options);
+    };
+    return setup;
+}
+
+}  // namespace crumple

@@ -1,0 +1,111 @@
+// A whole level, headless, as the game plays it: the level scene, overlay and
+// autopilot driver of `crumple --level L --autopilot`, seed 1, 1/60 s frames,
+// 60 s of game time, on the main thread only (pin it to one CPU with --cpu N).
+// Prints the average and the slowest one-second window as multiples of real time.
+//
+//   bench_level [MODE-LEVEL] [--seconds S] [--cpu N]     (default 3-8, 60 s)
+#include <sched.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "GameSetup.h"
+#include "game/level/SaveController.h"
+#include "game/scenes/AutopilotRun.h"
+#include "game/scenes/LevelRun.h"
+#include "platform/core/Time.h"
+#include "platform/scene/World.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+int Usage() {
+    std::fprintf(stderr, "usage: bench_level [MODE-LEVEL] [--seconds S] [--cpu N]\n");
+    return 2;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    std::string level = "3-8";
+    float seconds = 60.0f;
+    int cpu = -1;
+    for (int i = 1; i < argc; ++i) {
+        std::string a = argv[i];
+        if (a == "--seconds" && i + 1 < argc) seconds = std::strtof(argv[++i], nullptr);
+        else if (a == "--cpu" && i + 1 < argc) cpu = std::atoi(argv[++i]);
+        else if (!a.empty() && a[0] != '-') level = a;
+        else return Usage();
+    }
+    const auto parsed = Game::ParseLevelArgument(level);
+    if (!parsed || !(seconds > 0.0f)) return Usage();
+    if (cpu >= 0) {
+        cpu_set_t set;
+        CPU_ZERO(&set);
+        CPU_SET(cpu, &set);
+        if (sched_setaffinity(0, sizeof set, &set) != 0) std::perror("bench_level: sched_setaffinity");
+    }
+
+    // A fresh save for every run, so the level plays the same each time.
+    char dirTemplate[] = "/tmp/bench_level-XXXXXX";
+    const char* dataDir = mkdtemp(dirTemplate);
+    if (!dataDir) {
+        std::perror("bench_level: mkdtemp");
+        return 1;
+    }
+    const std::vector<std::string> args = {"bench_level", "--headless", "--seed", "1", "--log-level", "error",
+                                           "--data-dir", dataDir};
+    std::vector<const char*> argvRun;
+    for (const auto& s : args) argvRun.push_back(s.c_str());
+
+    constexpr float kFrame = 1.0f / 60.0f;
+    std::vector<Clock::time_point> stamps;
+    stamps.reserve(static_cast<std::size_t>(seconds / kFrame) + 16);
+    Game::AutopilotReport report;
+    bool ran = false;
+    auto setup = crumple::MakeGameSetup();
+    setup.customRun = [&](platform::World& world, const platform::CommandLineOptions&) {
+        Game::SaveController::Init();
+        stamps.push_back(Clock::now());
+        ran = Game::RunLevel(world, parsed->first, parsed->second, seconds, kFrame, report,
+                             [&stamps] { stamps.push_back(Clock::now()); });
+        return 0;
+    };
+    platform::Application::Run(static_cast<int>(argvRun.size()), argvRun.data(), setup);
+    std::error_code ec;
+    std::filesystem::remove_all(dataDir, ec);
+    if (!ran || stamps.size() < 2) {
+        std::fprintf(stderr, "bench_level: level %s did not run\n", level.c_str());
+        return 1;
+    }
+
+    // stamps[0] is taken before the level loads, then one after every driven frame: the timing
+    // runs from the end of the first driven frame, past the scene load.
+    const std::size_t frames = stamps.size() - 2;
+    auto wall = [&](std::size_t from, std::size_t to) {
+        return std::chrono::duration<double>(stamps[to] - stamps[from]).count();
+    };
+    if (frames == 0) return 1;
+    const double average = static_cast<double>(frames) * kFrame / wall(1, stamps.size() - 1);
+    const std::size_t window = std::min<std::size_t>(frames, static_cast<std::size_t>(1.0f / kFrame + 0.5f));
+    double slowest = 0.0;
+    std::size_t slowestAt = 1;
+    for (std::size_t i = 1; i + window < stamps.size(); ++i)
+        if (wall(i, i + window) > slowest) {
+            slowest = wall(i, i + window);
+            slowestAt = i;
+        }
+    const double worst = static_cast<double>(window) * kFrame / slowest;
+    std::printf("level %s solo: %.1f x real time\n", level.c_str(), average);
+    std::printf("level %s solo worst second: %.1f x real time\n", level.c_str(), worst);
+    std::printf("(%.1f s of game time, slowest second from %.1f s, car %s, completion %.1f%%, score %.0f)\n",
+                frames * kFrame, static_cast<double>(slowestAt - 1) * kFrame, report.car.c_str(), report.completion,
+                report.score);
+    return 0;
+}
