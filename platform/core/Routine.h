@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <type_traits>
 #include <vector>
 
 #include "platform/core/Ref.h"
@@ -120,15 +121,33 @@ struct WaitForSecondsRealtime {
     void await_suspend(Routine::Handle h) const;
     void await_resume() const noexcept {}
 };
+// What a condition wait accepts. GCC 12 miscompiles a lambda made inside a
+// co_await expression when a by-value capture needs a destructor: the capture
+// is built in one slot of the coroutine frame, the closure in another, and
+// both are destroyed, so `co_await WaitUntil([shared] {...})` drops one
+// reference too many and frees what the routine still reads. The closure is
+// made at the call site, before any awaiter sees it, so no awaiter can mend
+// that; these waits take only callables that may be copied bit for bit and
+// need no destructor. Capture pointers, references or `this` to state the
+// routine keeps in its locals, or pass a named std::function (built outside
+// the co_await expression).
+template <class F>
+concept WaitPredicate =
+    std::is_invocable_r_v<bool, std::remove_reference_t<F>&> &&
+    ((std::is_lvalue_reference_v<F> && std::is_same_v<std::remove_cvref_t<F>, std::function<bool()>>) ||
+     std::is_trivially_copyable_v<std::remove_cvref_t<F>>);
+
 struct WaitUntil {
-    explicit WaitUntil(std::function<bool()> p) : predicate(std::move(p)) {}
+    template <WaitPredicate F>
+    explicit WaitUntil(F&& p) : predicate(std::forward<F>(p)) {}
     std::function<bool()> predicate;
     bool await_ready() const { return !predicate || predicate(); }
     void await_suspend(Routine::Handle h);
     void await_resume() const noexcept {}
 };
 struct WaitWhile {
-    explicit WaitWhile(std::function<bool()> p) : predicate(std::move(p)) {}
+    template <WaitPredicate F>
+    explicit WaitWhile(F&& p) : predicate(std::forward<F>(p)) {}
     std::function<bool()> predicate;
     bool await_ready() const { return !predicate || !predicate(); }
     void await_suspend(Routine::Handle h);

@@ -354,6 +354,11 @@ void PhysicsAccess::RebuildCompound(PhysicsWorld& pw, Rigidbody& b) {
     const Transform& bt = b.GetTransform();
     Vector3 bp = bt.Position();
     Quaternion bqInv = Quaternion::Inverse(bt.Rotation());
+    // Between a frame's steps the transform may show the drawn (blended) pose; the body
+    // keeps its step pose then, unless game code has moved the transform since.
+    const bool drawnPose = b.body_ && b.showsBlend_ && bt.PoseVersion() == b.writtenPose_;
+    const Quaternion bodyRot = drawnPose ? b.Rotation() : bt.Rotation();
+    const Vector3 bodyPos = drawnPose ? b.Position() : bp;
     b.childLocal_.clear();
     for (auto& r : kids) {
         Collider& c = *r;
@@ -398,7 +403,7 @@ void PhysicsAccess::RebuildCompound(PhysicsWorld& pw, Rigidbody& b) {
         if (b.inWorld_ && b.body_->getBroadphaseHandle())
             impl.world.getPairCache()->cleanProxyFromPairs(b.body_->getBroadphaseHandle(), &impl.dispatcher);
         // Body origin follows the centre of mass.
-        b.body_->setWorldTransform(ToBt(bp + bt.Rotation() * b.comLocal_, bt.Rotation()));
+        b.body_->setWorldTransform(ToBt(bodyPos + bodyRot * b.comLocal_, bodyRot));
         b.body_->setInterpolationWorldTransform(b.body_->getWorldTransform());
         if (b.inWorld_) impl.world.updateSingleAabb(b.body_.get());
     }

@@ -64,8 +64,8 @@ public:
 
     // co_await op waits until it is done.
     WaitUntil operator co_await() const {
-        auto s = state_;
-        return WaitUntil([s] { return s->done; });
+        std::function<bool()> done = [s = state_] { return s->done; };
+        return WaitUntil(done);
     }
 
     std::shared_ptr<State> Shared() const { return state_; }

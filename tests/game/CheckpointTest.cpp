@@ -72,7 +72,7 @@ namespace {
 // engine running and the overlay up.
 class CheckpointLevel : public testing::Test {
 protected:
-    static constexpr float kNear = 8.0f;  // checkpoints stand 180 m or more apart
+    static constexpr float kNear = 0.02f;  // a repaired car is put down where it was sent
     void SetUp() override {
         Preferences::Open(dir_.Path());
         world_ = std::make_unique<platform::World>();
@@ -148,9 +148,7 @@ protected:
         }
         return peak;
     }
-    // Until the animated repair has put the car down again. The move-back can
-    // end a few metres short of its target (the body takes its blended display
-    // pose when the parts are put back), so places are checked to kNear.
+    // Until the animated repair has put the car down again.
     void WaitForRepair(Velk::VehicleDamageController& damage) {
         world_->Tick(1.0f / 60.0f);
         ASSERT_TRUE(damage.IsRestoring());
@@ -208,7 +206,7 @@ TEST_F(CheckpointLevel, RespawnGoesToTheLastCheckpointPassedAndKeepsThePasses) {
     WaitForRepair(*damage);
     EXPECT_EQ(respawnClicks_, 1);
     EXPECT_NEAR(car_->GetTransform().Position().z, CheckpointZ(2), kNear);
-    EXPECT_NEAR(car_->GetTransform().Position().x, 0.0f, 1.5f);
+    EXPECT_NEAR(car_->GetTransform().Position().x, 0.0f, kNear);
     EXPECT_FLOAT_EQ(damage->CurrentDamage, 0.0f);
     EXPECT_EQ(Checkpoints().PassedCount(*car_), 2);
     EXPECT_TRUE(At(0).IsContainsVehicle(*car_));

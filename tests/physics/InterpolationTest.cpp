@@ -179,4 +179,53 @@ TEST_F(InterpolationFixture, BodyBelowABlendedParentIsShownAtItsOwnStepPose) {
     }
 }
 
+// A collider rebuilt between steps (a dented panel, a part put back) while the
+// drawn pose is shown: the body keeps its step pose, or it would fall behind by
+// the blend and stay there.
+struct RebuildCase {
+    const char* name;
+    bool kinematic;  // moved there with MovePosition and let go after the rebuild
+    friend void PrintTo(const RebuildCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class RebuildWhileShown : public InterpolationFixture, public ::testing::WithParamInterface<RebuildCase> {};
+
+TEST_P(RebuildWhileShown, KeepsTheStepPose) {
+    MakeMover(RigidbodyInterpolation::Interpolate);
+    const Vector3 target{10, 5, 0};
+    if (GetParam().kinematic) {
+        body->SetIsKinematic(true);
+        body->MovePosition(target);
+    }
+    // A frame shown well between two steps.
+    for (int i = 0; i < 12; ++i) {
+        world.Tick(1.0f / 60);
+        if (Time::FixedStepFraction() > 0.2f && Time::FixedStepFraction() < 0.8f) break;
+    }
+    ASSERT_GT(Time::FixedStepFraction(), 0.2f);
+    ASSERT_LT(Time::FixedStepFraction(), 0.8f);
+    const Vector3 step = body->Position();
+    ASSERT_GT((mover->GetTransform().Position() - step).Magnitude(), 0.03f);  // the drawn pose trails
+
+    mover->GetComponent<BoxCollider>()->SetSize({1, 1, 1.5f});
+    EXPECT_NEAR((body->Position() - step).Magnitude(), 0.0f, 1e-4f);
+    if (GetParam().kinematic) {
+        EXPECT_NEAR((step - target).Magnitude(), 0.0f, 1e-4f);
+        body->SetIsKinematic(false);
+        body->SetVelocity(Vector3::zero);  // let go at rest, as a repaired car is
+        world.Tick(1.0f / 60);
+        world.Tick(1.0f / 60);
+        EXPECT_NEAR((body->Position() - target).Magnitude(), 0.0f, 1e-4f);  // no gravity, no motion
+    } else {
+        const std::int64_t steps = Time::FixedStepCount();
+        world.Tick(1.0f / 60);
+        world.Tick(1.0f / 60);
+        EXPECT_NEAR(body->Position().x, step.x + StepX(static_cast<double>(Time::FixedStepCount() - steps)), 1e-3f);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Bodies, RebuildWhileShown,
+                         ::testing::Values(RebuildCase{"Gliding", false}, RebuildCase{"KinematicLetGo", true}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 }  // namespace

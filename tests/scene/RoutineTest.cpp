@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <memory>
+#include <type_traits>
+
 #include "Recorder.h"
 
 using namespace platform;
@@ -79,6 +83,53 @@ TEST_F(Fixture, ScaledSecondsStopWithTimeScaleZeroRealSecondsDoNot) {
 Routine Until(Journal& j, const bool& flag) {
     co_await WaitUntil([&flag] { return flag; });
     j.push_back("until");
+}
+
+// A lambda owning shared state, made inside `co_await WaitUntil(...)`, is
+// miscompiled by GCC 12 (one reference released twice: a use-after-free), so
+// the waits must refuse it at compile time and take only the sound forms.
+using SharedOwner = decltype([flag = std::shared_ptr<bool>()] { return *flag; });
+using PointerCapture = decltype([flag = static_cast<const bool*>(nullptr)] { return *flag; });
+static_assert(std::is_invocable_r_v<bool, SharedOwner&>);
+
+TEST(WaitPredicateTest, OwningLambdasAreRefusedThePointerAndNamedFormsTaken) {
+    EXPECT_FALSE((std::is_constructible_v<WaitUntil, SharedOwner>));
+    EXPECT_FALSE((std::is_constructible_v<WaitWhile, SharedOwner>));
+    EXPECT_FALSE((std::is_constructible_v<WaitUntil, std::function<bool()>>));  // a temporary may hold one
+    EXPECT_TRUE((std::is_constructible_v<WaitUntil, PointerCapture>));
+    EXPECT_TRUE((std::is_constructible_v<WaitWhile, PointerCapture>));
+    EXPECT_TRUE((std::is_constructible_v<WaitUntil, std::function<bool()>&>));
+    EXPECT_TRUE((std::is_constructible_v<WaitWhile, const std::function<bool()>&>));
+    EXPECT_TRUE((std::is_constructible_v<WaitUntil, bool (*)()>));
+}
+
+// The sound forms: the shared state lives in the routine's frame and the wait
+// looks at it through a pointer, or a named function owns a copy.
+Routine WaitsOnSharedFlag(Journal& j, std::shared_ptr<bool> flag) {
+    const bool* seen = flag.get();
+    co_await WaitUntil([seen] { return *seen; });
+    j.push_back(*flag ? "until.shared" : "until.unset");
+    std::function<bool()> stillSet = [flag] { return *flag; };
+    co_await WaitWhile(stillSet);
+    j.push_back(*flag ? "while.set" : "while.shared");
+}
+
+TEST_F(Fixture, WaitsOnSharedStateKeepItAliveAndReleaseItOnce) {
+    auto flag = std::make_shared<bool>(false);
+    std::weak_ptr<bool> watch = flag;
+    owner->StartRoutine(WaitsOnSharedFlag(j, flag));
+    StepFrame(w);
+    EXPECT_EQ(watch.use_count(), 2);  // the test's and the routine's
+    *flag = true;
+    flag.reset();
+    StepFrame(w);
+    EXPECT_EQ(std::count(j.begin(), j.end(), "until.shared"), 1);
+    EXPECT_EQ(watch.use_count(), 3);  // the routine's, its named predicate's and the wait's copy
+    *watch.lock() = false;
+    StepFrame(w);
+    EXPECT_EQ(std::count(j.begin(), j.end(), "while.shared"), 1);
+    EXPECT_TRUE(watch.expired());
+    EXPECT_EQ(watch.use_count(), 0);
 }
 
 Routine Child(Journal& j) {

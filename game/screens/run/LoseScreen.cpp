@@ -32,7 +32,9 @@ int LoseScreen::ConsolationReward(int rewardForLevelCompletion, float completion
     return platform::Mathf::FloorToInt(reward * 0.5f * Fraction01(completionPercentage));
 }
 
-void LoseScreen::Start() {
+void LoseScreen::Start() { WireButtons(); }
+
+void LoseScreen::WireButtons() {
     if (wired_) return;
     wired_ = true;
     if (restartButton) restartButton->onClick.Subscribe(*this, [this] { Press(OnRestartClicked); });
@@ -57,6 +59,8 @@ void LoseScreen::Init(float completionPercentage, float lastCompletionPercentage
     if (totalRewardText)
         totalRewardText->SetText(
             platform::Format("{0} <sprite index=coin> {1}", Localization::Translate(youWeEarnedLocalizationKey), amount));
+    // Wired before they can be pressed: a tap in the screen's first frame counts.
+    WireButtons();
     if (restartButton) restartButton->SetInteractable(true);
     if (garageButton) garageButton->SetInteractable(true);
     if (bestText)

@@ -44,6 +44,7 @@ public:
     static int ConsolationReward(int rewardForLevelCompletion, float completionPercentage);
 
 private:
+    void WireButtons();
     void Press(platform::Event<>& event);
     bool initialized_ = false;
     bool pressed_ = false;
