@@ -38,6 +38,7 @@ platform::GameSetup MakeGameSetup() {
         Game::CrashTestScene::Register(world);
         Game::RegisterLeaderboardDemo(world);
     };
+    setup.requiredContent = {"ProjectConfig.json", "Settings.json", "modes.json"};
     setup.checkOptions = Game::ScriptedPlayer::CheckOptions;
     setup.rendersHeadless = Game::ScriptedPlayer::RendersHeadless;
     setup.customRun = [](platform::World& world, const platform::CommandLineOptions& options) {

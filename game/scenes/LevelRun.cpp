@@ -208,27 +208,66 @@ bool RunLevel(platform::World& world, int modeId, int levelNumber, float seconds
     return true;
 }
 
+namespace {
+
+// The levels that exist, for a usage error: "1-1 to 1-8, 2-1 to 2-8".
+std::string KnownLevels() {
+    std::string known;
+    const auto& modes = MapConfigsCollection::Shared()->CurrentMapConfigs();
+    for (std::size_t m = 0; m < modes.size(); ++m) {
+        const int count = static_cast<int>(modes[m]->levels.size());
+        if (count == 0) continue;
+        const int mode = static_cast<int>(m) + 1;
+        known += (known.empty() ? "" : ", ") + platform::Format("{0}-1 to {0}-{1}", mode, count);
+    }
+    return known.empty() ? std::string("none") : known;
+}
+
+bool LevelExists(int modeId, int levelNumber) {
+    const auto& modes = MapConfigsCollection::Shared()->CurrentMapConfigs();
+    return modeId >= 0 && static_cast<std::size_t>(modeId) < modes.size() && levelNumber >= 1 &&
+           static_cast<std::size_t>(levelNumber) <= modes[static_cast<std::size_t>(modeId)]->levels.size();
+}
+
+}  // namespace
+
 int RunLevels(platform::World& world, const platform::CommandLineOptions& opt) {
-    if (opt.level.empty() || !opt.autopilot) return -1;
+    if (opt.level.empty()) return -1;
     if (opt.level == "TestTrack") return -1;
+    std::vector<std::pair<int, int>> runs;
+    if (opt.level == "all") {
+        if (!opt.autopilot) {
+            std::fprintf(stderr, "crumple: --level all needs --autopilot; a player plays one level, MODE-LEVEL\n");
+            return 2;
+        }
+        const auto& modes = MapConfigsCollection::Shared()->CurrentMapConfigs();
+        for (std::size_t m = 0; m < modes.size(); ++m)
+            for (std::size_t l = 0; l < modes[m]->levels.size(); ++l)
+                runs.emplace_back(static_cast<int>(m), static_cast<int>(l) + 1);
+    } else if (auto one = ParseLevelArgument(opt.level)) {
+        if (!LevelExists(one->first, one->second)) {
+            std::fprintf(stderr, "crumple: there is no level %s; the levels are %s\n", opt.level.c_str(),
+                         KnownLevels().c_str());
+            return 2;
+        }
+        runs.push_back(*one);
+    } else {
+        std::fprintf(stderr, "crumple: --level takes MODE-LEVEL (e.g. 1-3), all or TestTrack\n");
+        return 2;
+    }
+    if (!opt.autopilot) {
+        // The player plays the level: in a window with the keyboard, headless with nobody driving.
+        SaveController::Init();
+        ChooseCar();
+        if (!StartScreen::StartLevel(runs[0].first, runs[0].second)) return 1;
+        return -1;
+    }
     if (opt.seconds <= 0.0f || !std::isfinite(opt.seconds)) {
         std::fprintf(stderr, "crumple: --autopilot needs --seconds S with S > 0\n");
         return 2;
     }
     const float dt = opt.frameTime > 0.0f ? opt.frameTime : 1.0f / 60.0f;
     SaveController::Init();
-    std::vector<std::pair<int, int>> runs;
-    if (opt.level == "all") {
-        const auto& modes = MapConfigsCollection::Shared()->CurrentMapConfigs();
-        for (std::size_t m = 0; m < modes.size(); ++m)
-            for (std::size_t l = 0; l < modes[m]->levels.size(); ++l)
-                runs.emplace_back(static_cast<int>(m), static_cast<int>(l) + 1);
-    } else if (auto one = ParseLevelArgument(opt.level)) {
-        runs.push_back(*one);
-    } else {
-        std::fprintf(stderr, "crumple: --level takes MODE-LEVEL (e.g. 1-3), all or TestTrack\n");
-        return 2;
-    }
     bool allOk = true;
     platform::JsonValue reports = platform::JsonValue::MakeArray();
     for (auto [modeId, levelNumber] : runs) {
@@ -254,6 +293,8 @@ int RunLevels(platform::World& world, const platform::CommandLineOptions& opt) {
     if (!opt.report.empty()) {
         std::ofstream out(opt.report, std::ios::binary | std::ios::trunc);
         out << (runs.size() == 1 ? reports.AsArray()[0] : reports).Dump() << '\n';
+        // A full disk shows only when the buffer reaches it.
+        out.close();
         if (!out) {
             Log::ErrorFormat("Could not write the report to {0}", opt.report);
             return 1;

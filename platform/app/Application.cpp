@@ -91,9 +91,23 @@ int Application::Run(int argc, const char* const* argv, const GameSetup& setup) 
             return 1;
         }
     }
-    if (!std::filesystem::is_directory(g_app.contentPath)) {
-        Log::Error(Format("Content folder '{0}' does not exist", g_app.contentPath.string()));
-        return 1;
+    {
+        // A content folder named on the command line is the user's to fix: bad usage.
+        const int code = opt.contentDir.empty() ? 1 : 2;
+        if (!std::filesystem::is_directory(g_app.contentPath)) {
+            Log::Error(Format("Content folder '{0}' does not exist", g_app.contentPath.string()));
+            return code;
+        }
+        std::string missing;
+        for (const auto& name : setup.requiredContent) {
+            std::error_code ec;
+            if (!std::filesystem::is_regular_file(g_app.contentPath / name, ec)) missing += (missing.empty() ? "" : ", ") + name;
+        }
+        if (!missing.empty()) {
+            Log::Error(Format("Content folder '{0}' holds no game content (missing {1})", g_app.contentPath.string(),
+                              missing));
+            return code;
+        }
     }
 
     World world;

@@ -2,6 +2,7 @@
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "platform/app/CommandLine.h"
 
@@ -30,6 +31,9 @@ struct GameSetup {
     // Whether a headless run still renders, offscreen in a hidden window
     // (a run that takes screenshots as it goes).
     std::function<bool(const CommandLineOptions&)> rendersHeadless;
+    // Files the content folder must hold; a folder without them is not the
+    // game's content (--content-dir pointing elsewhere) and stops the start.
+    std::vector<std::string> requiredContent;
 };
 
 // The running application: options, folders, the quit request.

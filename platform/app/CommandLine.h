@@ -5,6 +5,9 @@
 
 namespace platform {
 
+// The longest --seconds: a day of game time.
+inline constexpr float kMaxRunSeconds = 86400.0f;
+
 // Everything the game understands on its command line.
 struct CommandLineOptions {
     bool headless = false;
@@ -22,10 +25,11 @@ struct CommandLineOptions {
     std::string crashTest;             // --crash-test CAR|all
     bool json = false;                 // machine-readable output of the tools
     bool autopilot = false;            // a computer driver drives the player's car
-    float seconds = 0.0f;              // simulated seconds of an autopilot run
+    float seconds = 0.0f;              // simulated seconds of an autopilot run, at most kMaxRunSeconds
     std::string report;                // JSON report file of an autopilot run
     std::string level;                 // MODE-LEVEL or "all"
     std::string play;                  // --play FILE: a scripted player plays the game
+    std::string recordAudio;           // --record-audio FILE.wav: what the listener hears, mixed to a file
     std::string ads = "show";          // what the stand-in ad provider does: show, fail, close-early
 };
 

@@ -20,7 +20,11 @@ std::unique_ptr<SimAnalytics>& Slot() {
 }
 }  // namespace
 
-SimAnalytics::SimAnalytics(std::filesystem::path dataDir) {
+SimAnalytics::SimAnalytics(std::filesystem::path dataDir)
+    : SimAnalytics(std::move(dataDir), kMemoryEvents, kMaxLogBytes) {}
+
+SimAnalytics::SimAnalytics(std::filesystem::path dataDir, std::size_t memoryEvents, std::uintmax_t maxLogBytes)
+    : memoryEvents_(memoryEvents > 0 ? memoryEvents : 1), maxLogBytes_(maxLogBytes) {
     if (dataDir.empty()) return;
     std::error_code ec;
     std::filesystem::create_directories(dataDir, ec);
@@ -104,10 +108,12 @@ void SimAnalytics::ReleaseHeld() {
 
 void SimAnalytics::Deliver(const Event& event) {
     events_.push_back(event);
+    while (events_.size() > memoryEvents_) events_.pop_front();
     Log::InfoFormat("[SimAnalytics] event \"{0}\"", event.name);
     if (logFile_.empty()) return;
     JsonValue line;
     line.Set("name", event.name).Set("json", event.fields).Set("t", event.time);
+    RotateIfFull();
     std::ofstream out(logFile_, std::ios::app | std::ios::binary);
     out << line.Dump() << '\n';
     out.flush();
@@ -115,6 +121,24 @@ void SimAnalytics::Deliver(const Event& event) {
         // Once per run: analytics must never flood the log or stop the game.
         writeFailed_ = true;
         Log::WarningFormat("[SimAnalytics] cannot append to {0}; events are kept in memory only", logFile_.string());
+    }
+}
+
+}  // namespace platform
+
+namespace platform {
+
+// A full log becomes the previous one (replacing an older previous one); the
+// next line starts a new file. A log that cannot move keeps growing rather
+// than losing events.
+void SimAnalytics::RotateIfFull() {
+    std::error_code ec;
+    const std::uintmax_t size = std::filesystem::file_size(logFile_, ec);
+    if (ec || size < maxLogBytes_) return;
+    std::filesystem::rename(logFile_, logFile_.parent_path() / kPreviousLogFileName, ec);
+    if (ec && !writeFailed_) {
+        writeFailed_ = true;
+        Log::WarningFormat("[SimAnalytics] cannot rotate {0}: {1}", logFile_.string(), ec.message());
     }
 }
 

@@ -1,7 +1,12 @@
 #pragma once
 // Desktop stand-in for the analytics SDK. Events are checked, appended as one
-// JSON line each to <data folder>/analytics.jsonl and kept in memory for
-// tests. Events reported before Activate are held and sent on activation.
+// JSON line each to <data folder>/analytics.jsonl and the last few kept in
+// memory for tests and tools. Events reported before Activate are held and
+// sent on activation. A long session stays bounded: the memory keeps
+// kMemoryEvents events, and at kMaxLogBytes the log moves to analytics.1.jsonl
+// (the one previous file kept) and starts again.
+#include <cstddef>
+#include <cstdint>
 #include <deque>
 #include <filesystem>
 #include <memory>
@@ -22,6 +27,9 @@ struct AnalyticsSdkConfig {
 class SimAnalytics {
 public:
     static constexpr const char* kLogFileName = "analytics.jsonl";
+    static constexpr const char* kPreviousLogFileName = "analytics.1.jsonl";
+    static constexpr std::size_t kMemoryEvents = 256;
+    static constexpr std::uintmax_t kMaxLogBytes = 1024 * 1024;
 
     struct Event {
         std::string name;
@@ -42,6 +50,8 @@ public:
 
     // An empty folder keeps events in memory only.
     explicit SimAnalytics(std::filesystem::path dataDir = {});
+    // Smaller bounds, for tests.
+    SimAnalytics(std::filesystem::path dataDir, std::size_t memoryEvents, std::uintmax_t maxLogBytes);
 
     // The stand-in the kit talks to; a memory-only one until Install().
     static SimAnalytics& Instance();
@@ -53,7 +63,8 @@ public:
 
     bool IsActive() const { return activation_.has_value(); }
     const std::optional<ActivationRecord>& Activation() const { return activation_; }
-    const std::vector<Event>& Events() const { return events_; }
+    // The last kMemoryEvents delivered, oldest first.
+    const std::deque<Event>& Events() const { return events_; }
     size_t PendingBeforeActivation() const { return beforeActivation_.size(); }
     void Clear() { events_.clear(); }
     // Empty when in memory only.
@@ -66,10 +77,13 @@ public:
 private:
     void Accept(Event event);
     void Deliver(const Event& event);
+    void RotateIfFull();
 
     std::filesystem::path logFile_;
     std::optional<ActivationRecord> activation_;
-    std::vector<Event> events_;
+    std::size_t memoryEvents_ = kMemoryEvents;
+    std::uintmax_t maxLogBytes_ = kMaxLogBytes;
+    std::deque<Event> events_;
     std::vector<Event> beforeActivation_;
     std::vector<Event> held_;
     std::deque<Outcome> script_;

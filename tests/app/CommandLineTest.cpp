@@ -56,12 +56,41 @@ TEST(CommandLine, HelpAndBadUsageExit) {
         {{"--bogus"}, 2},
         {{"--log-level", "loud"}, 2},
         {{"--frame-time", "5"}, 2},
+        // A frame so short that a run's frame count no longer fits.
+        {{"--frame-time", "1e-30"}, 2},
+        // More than a day of game time (and a float-to-int overflow further on).
+        {{"--seconds", "1e30"}, 2},
+        {{"--seconds", "86401"}, 2},
+        {{"--seconds", "nan"}, 2},
+        // The random state is 32 bits.
+        {{"--seed", "4294967296"}, 2},
+        {{"--seed", "-1"}, 2},
+        // An empty value is never the default: it would start something else.
+        {{"--car-test", ""}, 2},
+        {{"--crash-test", ""}, 2},
+        {{"--data-dir", ""}, 2},
+        {{"--content-dir", ""}, 2},
+        {{"--level", ""}, 2},
+        {{"--report", ""}, 2},
+        {{"--scene", ""}, 2},
+        {{"--play", ""}, 2},
+        {{"--screenshot", ""}, 2},
     };
     for (const auto& c : cases) {
         auto r = Parse(c.args);
-        EXPECT_EQ(r.kind, ParseResult::Kind::Exit) << c.args[0];
-        EXPECT_EQ(r.exitCode, c.code) << c.args[0];
+        const std::string what = std::string(c.args[0]) + (c.args.size() > 1 ? std::string(" '") + c.args[1] + "'" : "");
+        EXPECT_EQ(r.kind, ParseResult::Kind::Exit) << what;
+        EXPECT_EQ(r.exitCode, c.code) << what;
     }
+}
+
+TEST(CommandLine, LimitsThemselvesAreAccepted) {
+    auto r = Parse({"--seed", "4294967295", "--seconds", "86400", "--frame-time", "0"});
+    ASSERT_EQ(r.kind, ParseResult::Kind::Run);
+    EXPECT_EQ(r.options.seed.value_or(0), 4294967295u);
+    EXPECT_FLOAT_EQ(r.options.seconds, 86400.0f);
+    EXPECT_FLOAT_EQ(r.options.frameTime, 0.0f);
+    EXPECT_EQ(Parse({"--seed", "0", "--frame-time", "0.0001"}).kind, ParseResult::Kind::Run);
 }
 
 }  // namespace

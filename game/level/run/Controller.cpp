@@ -4,6 +4,7 @@
 #include <cmath>
 #include <limits>
 
+#include "game/economy/Car.h"
 #include "game/economy/RewardsController.h"
 #include "game/economy/UpgradableCarController.h"
 #include "game/economy/Wallet.h"
@@ -127,24 +128,33 @@ void Controller::OnUIReady() {
 UpgradableCarController* Controller::PickCar(const std::string& carName) {
     for (const auto& car : cars)
         if (car && car->GetGameObject().Name() == carName) return car.Get();
-    // A stored name no car answers to (an old save, a removed car).
+    // A stored name no car answers to (an old save, a removed car): drive a
+    // car the player owns, never one still for sale.
     UpgradableCarController* fallback = nullptr;
     for (const auto& car : cars)
         if (car && SaveController::IsCarUnlocked(car->GetGameObject().Name())) {
             fallback = car.Get();
             break;
         }
-    if (!fallback)
-        for (const auto& car : cars)
-            if (car) {
-                fallback = car.Get();
-                break;
-            }
     if (fallback) {
         Log::WarningFormat("[Controller] No car named \"{0}\"; driving \"{1}\" instead", carName,
                            fallback->GetGameObject().Name());
-        SaveController::SetCurrentCarName(fallback->GetGameObject().Name());
+    } else {
+        // No car is owned: the game's first car (the first car type) becomes
+        // the player's, as on a first launch; failing that, the level's first car.
+        const std::string first = ToString(Car{});
+        for (const auto& car : cars)
+            if (car && (!fallback || car->GetGameObject().Name() == first)) {
+                fallback = car.Get();
+                if (car->GetGameObject().Name() == first) break;
+            }
+        if (!fallback) return nullptr;
+        const std::string name = fallback->GetGameObject().Name();
+        SaveController::UnlockCar(name);
+        Log::WarningFormat("[Controller] No car named \"{0}\" and no car owned; unlocked \"{1}\" to drive", carName,
+                           name);
     }
+    SaveController::SetCurrentCarName(fallback->GetGameObject().Name());
     return fallback;
 }
 
