@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <optional>
 
 #include "game/economy/Wallet.h"
 #include "game/level/SaveController.h"
@@ -73,6 +74,9 @@ void LoseScreen::Init(float completionPercentage, float lastCompletionPercentage
         distanceText->SetText(platform::Format(Localization::Translate("finish.distance"),
                                                std::min(controller->BestScoreInThisIteration(), controller->MaxScore())));
 
+    // The consolation coins and the retry count land in one commit.
+    std::optional<SaveController::Batch> batch;
+    batch.emplace();
     Wallet::AddMoneyWithoutUpdating(amount);
     CoinsAnimation* coins = coinsAnimation.Get();
     if (coins) Wallet::UpdateViewAnimated(coins->DelayBeforeAnimation(), coins->GetAnimationDuration(amount));
@@ -89,6 +93,7 @@ void LoseScreen::Init(float completionPercentage, float lastCompletionPercentage
     fields.Add("totalCompletions", SaveController::GetTotalCompletions(0, levelNumber));
     Analytics::ReportEvent("level:finish", fields);
     SaveController::SetRetries(0, levelNumber, retries < INT_MAX ? retries + 1 : retries);
+    batch.reset();
 
     if (coins) {
         platform::RectTransform* from =

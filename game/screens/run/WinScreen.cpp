@@ -195,10 +195,14 @@ platform::Routine WinScreen::WinSequence() {
     fields.Add("totalCompletions", completions);
     Analytics::ReportEvent("level:win", fields);
 
-    SaveController::SetRetries(0, levelNumber, 0);
-    SaveController::SetTotalCompletions(0, levelNumber, completions < INT_MAX ? completions + 1 : completions);
-    // Banked now, before any button: leaving the game here keeps the reward.
-    Wallet::AddMoneyWithoutUpdating(_totalReward);
+    {
+        // The win's counters and its coins land in one commit; banked now, before
+        // any button, so leaving the game here keeps the reward.
+        SaveController::Batch batch;
+        SaveController::SetRetries(0, levelNumber, 0);
+        SaveController::SetTotalCompletions(0, levelNumber, completions < INT_MAX ? completions + 1 : completions);
+        Wallet::AddMoneyWithoutUpdating(_totalReward);
+    }
     banked_ = _totalReward;
 
     if (_takeButton) _takeButton->onClick.Subscribe(*this, [this] { TakeReward(1); });
