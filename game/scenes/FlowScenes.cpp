@@ -8,6 +8,7 @@
 #include "game/screens/CheckpointAquiredPanel.h"
 #include "game/screens/KeyboardHelper.h"
 #include "game/screens/RespawnBtn.h"
+#include "game/screens/SaveStateNotice.h"
 #include "game/screens/ScoreSlider.h"
 #include "game/screens/UIKit.h"
 #include "game/screens/run/RewardIndicatorsView.h"
@@ -70,6 +71,7 @@ void FlowScenes::BuildLoading() {
     Text& hint = UIKit::Label(cover.GetRectTransform(), "Hint", "loading.hint", 28);
     UIKit::Place(hint.GetRectTransform(), {0.5f, 0.5f}, {0, -120}, {900, 60});
     Slider& bar = Bar(root, "Progress", {0.5f, 0.5f}, {0, -40}, {700, 28}, Color(1, 0.75f, 0.15f));
+    SaveStateNotice::Build(root);
 
     auto& go = GameObject::Create("LoadingScene");
     auto& loading = go.AddComponent<LoadingScene>();
@@ -85,6 +87,7 @@ void FlowScenes::BuildOverlay() {
     RectTransform& root = UIKit::Canvas("Overlay canvas", 10);
     auto& go = root.GetGameObject();
     auto& ui = go.AddComponent<AdditiveUI>();
+    SaveStateNotice::Build(root);
 
     Text& track = UIKit::Label(root, "Track name", "", 30, TextAnchor::MiddleLeft);
     UIKit::Place(track.GetRectTransform(), {0, 1}, {24, -16}, {500, 44});
