@@ -44,10 +44,13 @@ CameraPreset Chase(const char* name, Transform& holder, Vector3 minPos, float mi
 }
 
 std::vector<CameraPreset> Views(Transform& holder) {
-    CameraPreset chase = Chase("Chase", holder, {0, 1.9f, -6.2f}, 10, {0, 7, -30}, 12);
+    // Nearer the roof line; the distance comes from each car's bounds.
+    CameraPreset chase = Chase("Chase", holder, {0, 1.4f, -6.2f}, 7, {0, 7, -30}, 12);
     chase.VelocityMultiplier = 2.0f;
+    chase.FrameShare = 0.75f;
     CameraPreset far = Chase("Far chase", holder, {0, 2.6f, -9}, 11, {0, 10, -42}, 14);
     far.StandardFOV = 55;
+    far.FrameShare = 0.55f;
 
     CameraPreset cockpit;
     cockpit.PresetName = "Cockpit";

@@ -8,7 +8,9 @@
 #include <memory>
 
 #include "game/level/SaveController.h"
+#include "game/tools/SteerTest.h"
 #include "game/tools/TestDriver.h"
+#include "game/tools/ToolFormat.h"
 #include "platform/app/CommandLine.h"
 #include "platform/core/Format.h"
 #include "platform/core/Log.h"
@@ -26,6 +28,8 @@
 
 namespace Game {
 
+using ToolFormat::Fixed;
+
 using platform::Vector3;
 
 namespace {
@@ -34,10 +38,7 @@ constexpr float kKmh = 3.6f;
 
 // CRUMPLE_CAR_TEST_TRACE=1 prints every step of the runs to stderr, for tuning.
 bool Tracing() {
-    static const bool on = [] {
-        const char* v = std::getenv("CRUMPLE_CAR_TEST_TRACE");
-        return v && *v && *v != '0';
-    }();
+    static const bool on = ToolFormat::EnvSwitch("CRUMPLE_CAR_TEST_TRACE");
     return on;
 }
 
@@ -155,6 +156,9 @@ void SkidPad(const platform::Template& t, CarTestResult& r, double& sim) {
     Track track(t);
     if (!track.car) return;
     auto* car = track.car.Get();
+    // The pad measures the tyres: the player's steering limit at speed would
+    // stop the driver short of the lock the circle needs.
+    car->Steer.EnableSteerLimit = false;
     const Vector3 start = track.Position();
     const Vector3 centre = start + Vector3{kRadius, 0, 0};
     for (int i = 0; i < 50; ++i) track.Step();
@@ -177,8 +181,7 @@ void SkidPad(const platform::Template& t, CarTestResult& r, double& sim) {
         // holding a line steers that much more.
         float assist = platform::Mathf::Clamp(car->VelocityAngle() * car->Steer.HelpDriftIntensity,
                                               -car->Steer.MaxSteerAngle, car->Steer.MaxSteerAngle);
-        float limit = car->Steer.EnableSteerLimit ? car->Steer.SteerLimitCurve.Evaluate(car->CurrentSpeed()) : 1.0f;
-        float full = car->Steer.MaxSteerAngle * (limit > 0.05f ? limit : 0.05f);
+        float full = car->Steer.MaxSteerAngle;
         track.driver->steer = platform::Mathf::Clamp((delta - assist) / full, -1.0f, 1.0f);
         float v = track.Speed();
         track.driver->throttle = platform::Mathf::Clamp01((target - v) * 0.6f);
@@ -202,11 +205,6 @@ void SkidPad(const platform::Template& t, CarTestResult& r, double& sim) {
     sim += track.simSeconds;
 }
 
-std::string Fixed(float v, int digits) {
-    char buf[32];
-    std::snprintf(buf, sizeof buf, "%.*f", digits, static_cast<double>(v));
-    return buf;
-}
 
 }  // namespace
 
@@ -226,10 +224,7 @@ std::optional<CarTestResult> CarTest::Run(const std::string& carType) {
 }
 
 std::string CarTest::ToJson(const CarTestResult& r) {
-    auto round = [](float v, double digits) {
-        double scale = std::pow(10.0, digits);
-        return std::round(static_cast<double>(v) * scale) / scale;
-    };
+    const auto round = ToolFormat::Rounded;
     platform::JsonValue o = platform::JsonValue::MakeObject();
     o.Set("car", r.car);
     o.Set("zero_to_100_s", r.zeroTo100 ? platform::JsonValue(round(*r.zeroTo100, 2)) : platform::JsonValue());
@@ -281,6 +276,13 @@ int CarTest::Main(const platform::CommandLineOptions& options) {
             continue;
         }
         std::printf("%s\n", (options.json ? ToJson(*r) : ToTableRow(*r)).c_str());
+        std::fflush(stdout);
+    }
+    // The keyboard's steering at speed, for the cars that built.
+    if (!options.json && code == 0) {
+        std::printf("\n%s\n", SteerTest::TableHeader().c_str());
+        for (const auto& car : cars)
+            if (auto s = SteerTest::Run(car)) std::printf("%s", SteerTest::ToTableRows(*s).c_str());
         std::fflush(stdout);
     }
     return code;

@@ -1,12 +1,18 @@
 #include "game/tools/CrashTest.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
 
 #include "game/tools/TestDriver.h"
+#include "game/tools/ToolFormat.h"
 #include "platform/app/CommandLine.h"
+#include "platform/core/Mathf.h"
 #include "platform/physics/Collider.h"
+#include "platform/physics/Joint.h"
+#include "platform/audio/AudioSystem.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/scene/World.h"
@@ -18,6 +24,8 @@
 #include "vehicle/damage/VehicleDamageController.h"
 
 namespace Game {
+
+using ToolFormat::Fixed;
 
 using platform::GameObject;
 using platform::Vector3;
@@ -36,11 +44,40 @@ float Median(std::vector<float> v) {
     return n % 2 ? v[n / 2] : 0.5f * (v[n / 2 - 1] + v[n / 2]);
 }
 
-std::string Fixed(float v, int digits) {
-    char buf[32];
-    std::snprintf(buf, sizeof buf, "%.*f", digits, static_cast<double>(v));
-    return buf;
+
+// CRUMPLE_CRASH_TEST_TRACE=1 prints, per part, the damage it took and the
+// largest load on its hinge while it hung, for tuning.
+bool Tracing() {
+    static const bool on = ToolFormat::EnvSwitch("CRUMPLE_CRASH_TEST_TRACE");
+    return on;
 }
+
+struct HingePeaks {
+    std::vector<std::pair<const Velk::DetachableObject*, float>> peaks;
+    void Sample(const Velk::VehicleDamageController& damage) {
+        for (const auto& part : damage.DetachableObjects) {
+            const platform::HingeJoint* hinge = part ? part->Hinge() : nullptr;
+            if (!hinge) continue;
+            const float f = hinge->CurrentForce().Magnitude();
+            auto it = std::find_if(peaks.begin(), peaks.end(), [&](const auto& p) { return p.first == part.Get(); });
+            if (it == peaks.end()) peaks.emplace_back(part.Get(), f);
+            else it->second = std::max(it->second, f);
+        }
+    }
+    void Print(const Velk::VehicleDamageController& damage, float kmh) const {
+        std::fprintf(stderr, "%.0f km/h:", static_cast<double>(kmh));
+        for (const auto& part : damage.DetachableObjects) {
+            if (!part) continue;
+            float peak = 0.0f;
+            for (const auto& [p, f] : peaks)
+                if (p == part.Get()) peak = f;
+            std::fprintf(stderr, "  %s %.0f/%.0f %s %.0f/%.0f N", part->Name().c_str(),
+                         part->LooseForce - part->LooseHealth(), part->LooseForce,
+                         part->IsDetached() ? "off" : (part->IsLoose() ? "loose" : "on"), peak, part->BreakForce);
+        }
+        std::fprintf(stderr, "\n");
+    }
+};
 
 void Tally(const Velk::VehicleDamageController& damage, CrashTestResult& r) {
     r.damage = damage.CurrentDamage;
@@ -49,7 +86,10 @@ void Tally(const Velk::VehicleDamageController& damage, CrashTestResult& r) {
             if (m.Verts[i] != m.InitialVerts[i]) ++r.verticesMoved;
     for (const auto& part : damage.DetachableObjects) {
         if (!part) continue;
-        if (part->IsDetached()) ++r.partsDetached;
+        if (part->IsDetached()) {
+            ++r.partsDetached;
+            r.detachedParts.push_back(part->Name());
+        }
         if (part->IsLoose()) {
             ++r.partsLoose;
             r.looseParts.push_back(part->Name());
@@ -68,7 +108,7 @@ void Tally(const Velk::VehicleDamageController& damage, CrashTestResult& r) {
 
 }  // namespace
 
-std::optional<CrashTestResult> CrashTest::Run(const std::string& carType, float speedKmh) {
+std::optional<CrashTestResult> CrashTest::Run(const std::string& carType, float speedKmh, CrashKind kind) {
     Velk::CarBuildOptions build;
     build.startEngineInAwake = true;
     auto carTemplate = Velk::CarTemplates::Make(carType, build);
@@ -76,6 +116,7 @@ std::optional<CrashTestResult> CrashTest::Run(const std::string& carType, float 
 
     platform::World world;
     world.AddSystem(std::make_unique<platform::PhysicsWorld>());
+    world.AddSystem(std::make_unique<platform::AudioRelay>());  // --record-audio hears the crash
     for (int i = 0; i < 3; ++i) {
         auto& ground = GameObject::Create("Ground");
         ground.GetTransform().SetPosition({0, -0.5f, -100.0f + 100.0f * static_cast<float>(i)});
@@ -89,10 +130,22 @@ std::optional<CrashTestResult> CrashTest::Run(const std::string& carType, float 
     auto& driver = root.AddComponent<TestDriver>();
     car->CarControl = &driver;
 
-    const float nose = car->Bounds().center.z + car->Bounds().extents.z;
+    const platform::Bounds& bounds = car->Bounds();
+    const float nose = bounds.center.z + bounds.extents.z;
     auto& wall = GameObject::Create("Wall");
-    wall.GetTransform().SetPosition({0, 1.5f, nose + kRunUp + 0.5f});
-    wall.AddComponent<platform::BoxCollider>().SetSize({12.0f, 3.0f, 1.0f});
+    if (kind == CrashKind::Sideswipe) {
+        // A long wall on the right; the car turned towards it meets it with its
+        // front corner after the run-up and scrapes along it.
+        const float toWall = std::sin(kSideAngleDeg * platform::Mathf::Deg2Rad) * kRunUp;
+        wall.GetTransform().SetPosition({bounds.center.x + bounds.extents.x + toWall + 0.5f, 1.5f, 60.0f});
+        wall.AddComponent<platform::BoxCollider>().SetSize({1.0f, 3.0f, 160.0f});
+        root.GetTransform().SetRotation(platform::Quaternion::Euler(0.0f, kSideAngleDeg, 0.0f));
+    } else {
+        wall.GetTransform().SetPosition({0, 1.5f, nose + kRunUp + 0.5f});
+        wall.AddComponent<platform::BoxCollider>().SetSize({12.0f, 3.0f, 1.0f});
+        // The roll-over's wall stands far off: nothing meets it.
+        if (kind == CrashKind::Rollover) wall.GetTransform().SetPosition({0, 1.5f, 1000.0f});
+    }
 
     bool hit = false;
     car->CollisionAction.Subscribe([&](Velk::VehicleController*, const platform::Collision& c) {
@@ -102,24 +155,39 @@ std::optional<CrashTestResult> CrashTest::Run(const std::string& carType, float 
     for (int i = 0; i < kSettleSteps; ++i) world.Tick(kStep);
     std::vector<float> stepMs;
     double last = damage->DeformSeconds;
+    HingePeaks peaks;
     auto step = [&] {
         world.Tick(kStep);
+        if (Tracing()) peaks.Sample(*damage);
         const double now = damage->DeformSeconds;
         if (now > last) stepMs.push_back(static_cast<float>((now - last) * 1000.0));
         last = now;
     };
     const float speed = speedKmh / 3.6f;
-    // Held at speed up to the wall: the run measures the hit, not the launch.
-    for (int i = 0; i < kMaxRunUpSteps && !hit; ++i) {
-        rb->SetVelocity(root.GetTransform().Forward() * speed);
-        rb->SetAngularVelocity(Vector3::zero);
-        step();
+    if (kind == CrashKind::Rollover) {
+        // Sliding sideways when the wheels trip: it is thrown up rolling towards the slide
+        // and lands on its side and roof.
+        rb->SetVelocity(root.GetTransform().Right() * speed + Vector3{0.0f, 3.0f, 0.0f});
+        rb->SetAngularVelocity(root.GetTransform().Forward() * -6.0f);
+        for (int i = 0; i < 2 * kAfterHitSteps; ++i) step();
+    } else {
+        // Held at speed up to the wall: the run measures the hit, not the launch.
+        for (int i = 0; i < kMaxRunUpSteps && !hit; ++i) {
+            rb->SetVelocity(root.GetTransform().Forward() * speed);
+            rb->SetAngularVelocity(Vector3::zero);
+            step();
+        }
+        // A sideswipe scrapes on along the wall before the brakes go on.
+        if (kind == CrashKind::Sideswipe)
+            for (int i = 0; i < kAfterHitSteps / 3; ++i) step();
+        driver.brake = 1.0f;
+        for (int i = 0; i < kAfterHitSteps; ++i) step();
     }
-    driver.brake = 1.0f;
-    for (int i = 0; i < kAfterHitSteps; ++i) step();
+    if (Tracing()) peaks.Print(*damage, speedKmh);
 
     CrashTestResult r;
     r.car = carType;
+    r.kind = kind;
     r.speedKmh = speedKmh;
     Tally(*damage, r);
     r.deformMsMedian = Median(stepMs);
@@ -157,6 +225,7 @@ std::string CrashTest::PartsLine(const CrashTestResult& r) {
     };
     list("broken:", r.brokenParts);
     list("loose:", r.looseParts);
+    list("off:", r.detachedParts);
     return line.empty() ? line : line + "\n";
 }
 
@@ -187,6 +256,17 @@ int CrashTest::Main(const platform::CommandLineOptions& options) {
             if (!options.json) std::printf("%s", PartsLine(*r).c_str());
             std::fflush(stdout);
         }
+    // Doors and mirrors: a sideswipe and a roll-over of every car, in the table only.
+    if (!options.json) {
+        std::printf("\nsideswipe (%.0f deg into a wall) and roll-over at %.0f km/h\n%s\n",
+                    static_cast<double>(kSideAngleDeg), static_cast<double>(kSideSpeedKmh), TableHeader().c_str());
+        for (const auto& car : cars)
+            for (CrashKind kind : {CrashKind::Sideswipe, CrashKind::Rollover})
+                if (auto r = Run(car, kSideSpeedKmh, kind))
+                    std::printf("%s  %s\n%s", ToTableRow(*r).c_str(), kind == CrashKind::Sideswipe ? "side" : "roll",
+                                PartsLine(*r).c_str());
+        std::fflush(stdout);
+    }
     return code;
 }
 

@@ -11,13 +11,18 @@ struct CommandLineOptions;
 
 namespace Game {
 
+// Straight into a wall; along a wall at a shallow angle; rolled over at speed.
+enum class CrashKind { Wall, Sideswipe, Rollover };
+
 struct CrashTestResult {
     std::string car;
+    CrashKind kind = CrashKind::Wall;
     float speedKmh = 0.0f;
     float damage = 0.0f;
     int verticesMoved = 0;
     int partsDetached = 0;
     int partsLoose = 0;  // hanging or fallen off
+    std::vector<std::string> detachedParts;  // fallen off
     int glassBroken = 0;
     int lampsBroken = 0;
     float deformMsMedian = 0.0f;  // over the physics steps that applied or finalized records
@@ -32,8 +37,13 @@ public:
     static constexpr float kStep = 0.02f;
     static constexpr float kSpeedsKmh[3] = {30.0f, 60.0f, 90.0f};
 
-    // One run into the wall; nullopt when the car cannot be built.
-    static std::optional<CrashTestResult> Run(const std::string& carType, float speedKmh);
+    // Speed of the sideswipe and the roll-over the table adds after the wall runs.
+    static constexpr float kSideSpeedKmh = 80.0f;
+    static constexpr float kSideAngleDeg = 15.0f;
+
+    // One run; nullopt when the car cannot be built.
+    static std::optional<CrashTestResult> Run(const std::string& carType, float speedKmh,
+                                              CrashKind kind = CrashKind::Wall);
     static std::string ToJson(const CrashTestResult& r);
     static std::string TableHeader();
     static std::string ToTableRow(const CrashTestResult& r);

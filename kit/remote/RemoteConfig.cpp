@@ -5,6 +5,7 @@
 #include <cmath>
 #include <limits>
 #include <map>
+#include <set>
 #include <vector>
 
 #include "platform/core/Log.h"
@@ -20,6 +21,8 @@ struct State {
     std::map<std::string, int, std::less<>> cachedIntValues;
     std::map<std::string, std::string, std::less<>> cachedStringValues;
     std::map<std::string, float, std::less<>> cachedFloatValues;
+    // Keys already reported missing: read every frame, they are told once a run.
+    std::set<std::string, std::less<>> reportedMissing;
     bool isLoaded = false;
 };
 
@@ -32,7 +35,7 @@ const std::string* RawFlag(std::string_view key) {
     auto& s = S();
     auto it = s.index.find(key);
     if (it == s.index.end()) {
-        platform::Log::Warning("Flag not found, key: " + std::string(key));
+        if (s.reportedMissing.emplace(key).second) platform::Log::Warning("Flag not found, key: " + std::string(key));
         return nullptr;
     }
     return &s.flags[it->second].second;

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+
+#include "platform/core/Mathf.h"
 #include "platform/core/Time.h"
 #include "platform/scene/World.h"
 #include "vehicle/camera/CameraPreset.h"
@@ -71,4 +74,40 @@ TEST(CameraPreset, DriftAndShakeCurves) {
     struct Shake { float speed, k; };
     const Shake shakes[] = {{10, 0}, {15, 0}, {37.5f, 0.5f}, {60, 1}, {90, 1}};
     for (const auto& s : shakes) EXPECT_NEAR(p.ShakeFactor(s.speed), s.k, 1e-5f) << s.speed;
+}
+
+// The distance a view gets from the car's bounds: along the pose's own line,
+// farther for a bigger car or a smaller share of the frame; bad inputs keep the pose.
+TEST(CameraPreset, FitDistanceFollowsTheBoxAlongThePoseLine) {
+    const Vector3 pose{0, 1.4f, -6.2f};
+    const Quaternion pitch = Quaternion::Euler(7, 0, 0);
+    struct Case {
+        const char* what;
+        Vector3 extents;
+        float share;
+    };
+    const Case cases[] = {{"sedan", {0.98f, 0.69f, 2.1f}, 0.75f},
+                          {"van", {1.11f, 1.05f, 2.45f}, 0.75f},
+                          {"van, smaller in the frame", {1.11f, 1.05f, 2.45f}, 0.5f}};
+    float previous = 0.0f;
+    for (const Case& c : cases) {
+        const Vector3 fitted = CameraPreset::FitToBounds(pose, pitch, c.extents, 60.0f, 16.0f / 9.0f, c.share);
+        EXPECT_NEAR(Vector3::Angle(fitted, pose), 0.0f, 0.01f) << c.what;
+        EXPECT_GT(fitted.Magnitude(), previous) << c.what;
+        previous = fitted.Magnitude();
+        // The box's top and bottom corners sit within the share of the frame.
+        for (float sy : {-1.0f, 1.0f}) {
+            Vector3 corner = Quaternion::Inverse(pitch) * (Vector3{c.extents.x, sy * c.extents.y, -c.extents.z} - fitted);
+            EXPECT_LE(std::fabs(corner.y) / corner.z, std::tan(30.0f * platform::Mathf::Deg2Rad) * c.share + 0.01f)
+                << c.what;
+        }
+    }
+    const Vector3 bad[] = {
+        CameraPreset::FitToBounds(pose, pitch, {1, 1, 2}, 60.0f, 16.0f / 9.0f, 0.0f),
+        CameraPreset::FitToBounds(pose, pitch, {1, 1, 2}, 0.0f, 16.0f / 9.0f, 0.75f),
+        CameraPreset::FitToBounds(Vector3::zero, pitch, {1, 1, 2}, 60.0f, 16.0f / 9.0f, 0.75f),
+    };
+    EXPECT_EQ(bad[0], pose);
+    EXPECT_EQ(bad[1], pose);
+    EXPECT_EQ(bad[2], Vector3::zero);
 }

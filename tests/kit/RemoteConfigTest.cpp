@@ -31,14 +31,30 @@ TEST_F(RemoteConfigTest, BeforeInitDefaultsAreSilent) {
     EXPECT_EQ(RemoteConfig::GetInt("spawn_bots", 1), 0);
 }
 
-TEST_F(RemoteConfigTest, MissingFlagWarnsOnEveryRead) {
+// A missing flag read every frame (the wheels' grip is) is told once per key
+// and run, in every typed read, and each key on its own.
+TEST_F(RemoteConfigTest, MissingFlagWarnsOncePerKey) {
     RemoteConfig::Init();
     LogCapture log;
-    EXPECT_EQ(RemoteConfig::GetInt("spawn_bots", 1), 1);
-    EXPECT_EQ(RemoteConfig::GetInt("spawn_bots", 1), 1);
-    EXPECT_EQ(RemoteConfig::GetString("spawn_bots", "x"), "x");
-    ASSERT_EQ(log.Count(LogLevel::Warning), 3);
+    for (int frame = 0; frame < 100; ++frame) {
+        EXPECT_EQ(RemoteConfig::GetInt("spawn_bots", 1), 1);
+        EXPECT_EQ(RemoteConfig::GetFloat("wheels_stiffness", 1.0f), 1.0f);
+        EXPECT_EQ(RemoteConfig::GetString("spawn_bots", "x"), "x");
+    }
+    ASSERT_EQ(log.Count(LogLevel::Warning), 2);
     EXPECT_EQ(log.Entries()[0].message, "Flag not found, key: spawn_bots");
+    EXPECT_EQ(log.Entries()[1].message, "Flag not found, key: wheels_stiffness");
+
+    // A flag that arrives later is read, and its value cached, without a word.
+    log.Clear();
+    RemoteConfig::SetFlag("spawn_bots", "0");
+    EXPECT_EQ(RemoteConfig::GetInt("spawn_bots", 1), 0);
+    EXPECT_TRUE(log.Entries().empty());
+    // A fresh run tells again.
+    RemoteConfig::ResetForTesting();
+    RemoteConfig::Init();
+    EXPECT_EQ(RemoteConfig::GetInt("spawn_bots", 1), 1);
+    EXPECT_EQ(log.Count(LogLevel::Warning), 1);
 }
 
 TEST_F(RemoteConfigTest, UnparsableValuesWarnAndAreNotCached) {

@@ -32,6 +32,17 @@ using platform::Vector3;
 
 namespace {
 std::string IndexKey(int player) { return platform::Format("{0}{1}", CameraController::kCameraIndexKey, player); }
+
+// The lean with speed changes moves the camera at most this share of its
+// distance back (speeding up), and this much nearer (braking, crashing): the
+// car stays whole in the frame.
+constexpr float kMaxLeanBackShare = 0.2f;
+constexpr float kMaxLeanInShare = 0.05f;
+// Rolling backwards slower than this with a forward gear in (bounced off a
+// wall) is no drift: the camera stays behind the car.
+constexpr float kMinSpeedToFollowBackwardTravel = 8.0f;
+// Gap the camera keeps to the car's bounds, past the near clip plane.
+constexpr float kClearance = 0.25f;
 }  // namespace
 
 const CameraPreset* CameraController::ActivePreset() const {
@@ -80,6 +91,17 @@ Vector3 CameraController::TargetPoint() {
     else if (p && p->IsFirstPerson && v->FirstPersonCameraPos) targetPoint_ = v->FirstPersonCameraPos->Position();
     else targetPoint_ = v->GetTransform().TransformPoint(v->Bounds().center);
     return targetPoint_;
+}
+
+void CameraController::ViewPose(const CameraPreset& p, Vector3& position, Quaternion& rotation) const {
+    p.GetPose(TargetSize(), position, rotation);
+    VehicleController* v = Vehicle();
+    if (p.IsFirstPerson || !(p.FrameShare > 0.0f) || !v) return;
+    Vector3 extents = v->Bounds().extents;
+    // A trailer lengthens what has to fit behind the car.
+    if (CarController* car = Car(); car && car->ConnectedTrailer) extents.z += car->ConnectedTrailer->Size();
+    const float aspect = MainCamera ? MainCamera->Aspect() : 16.0f / 9.0f;
+    position = CameraPreset::FitToBounds(position, rotation, extents, p.StandardFOV, aspect, p.FrameShare);
 }
 
 float CameraController::TargetSize() const {
@@ -169,7 +191,7 @@ void CameraController::UpdateActiveCamera(bool fast) {
     }
     Vector3 pos;
     Quaternion rot;
-    p.GetPose(TargetSize(), pos, rot);
+    ViewPose(p, pos, rot);
     if (CameraParentTransform) {
         CameraParentTransform->SetLocalPosition(pos);
         CameraParentTransform->SetLocalRotation(rot);
@@ -208,11 +230,14 @@ void CameraController::SoftMoveCamera(bool check) {
 platform::Routine CameraController::SoftMove(bool check) {
     Vector3 targetPos;
     Quaternion targetRot;
-    ActivePreset()->GetPose(TargetSize(), targetPos, targetRot);
+    ViewPose(*ActivePreset(), targetPos, targetRot);
+    // The glide moves the camera's own place (localCameraPos_), not the lean
+    // and shake on top of it: read back from the holder, those would add up
+    // frame after frame.
     while (true) {
         platform::Transform* holder = CameraParentTransform.Get();
         if (!holder) co_return;
-        Vector3 pos = holder->LocalPosition();
+        Vector3 pos = localCameraPos_;
         Quaternion rot = holder->LocalRotation();
         if ((pos - targetPos).SqrMagnitude() < 1e-10f && std::fabs(Quaternion::Dot(rot, targetRot)) > 0.999999f) {
             rayDistance_ = pos.Magnitude() + DistanceToObstacle;
@@ -222,11 +247,12 @@ platform::Routine CameraController::SoftMove(bool check) {
         float f = Mathf::Clamp01(Time::DeltaTime() * ChangeCameraSpeed);
         pos = Vector3::Lerp(pos, targetPos, f);
         rot = Quaternion::Lerp(rot, targetRot, f);
-        holder->SetLocalPosition(pos);
+        holder->SetLocalPosition(pos + currentShakeCameraPos_);
         holder->SetLocalRotation(rot);
         localCameraPos_ = pos;
         rayDistance_ = pos.Magnitude() + DistanceToObstacle;
         if (!check || !CheckObstacles()) ApplyLean();
+        KeepOutOfCar();
         co_await platform::WaitForEndOfFrame();
     }
 }
@@ -302,7 +328,10 @@ void CameraController::LateUpdate() {
                     if (p.IsFirstPerson && v->FirstPersonCameraPos && v->FirstPersonCameraPos->LocalPosition().x > 0.0f)
                         targetHorizontalRotation_ = -180.0f;
                 } else if (speed > 1.0f) {
-                    targetHorizontalRotation_ = p.DriftRotation(v->VelocityAngle());
+                    const float angle = v->VelocityAngle();
+                    // Bounced back off a wall is no drift: keep looking along the car.
+                    const bool rebound = std::fabs(angle) > 90.0f && speed < kMinSpeedToFollowBackwardTravel;
+                    targetHorizontalRotation_ = rebound ? 0.0f : p.DriftRotation(angle);
                 }
             } else {
                 targetHorizontalRotation_ = 0.0f;
@@ -351,7 +380,10 @@ void CameraController::LateUpdate() {
     }
 
     // 7, 8.
-    if (!IsSoftMoving() && !CheckObstacles()) ApplyLean();
+    if (!IsSoftMoving()) {
+        if (!CheckObstacles()) ApplyLean();
+        KeepOutOfCar();
+    }
     UpdateShake(dt, speed);
 }
 
@@ -393,9 +425,32 @@ void CameraController::ApplyLean() {
     platform::Transform* holder = CameraParentTransform.Get();
     if (!p || !holder || !p->EnableGForceOffset) return;
     float lean = carSpeedDelta_ * (carSpeedDelta_ > 0.0f ? p->AccelerationGForceMultiplier : p->BrakeGForceMultiplier);
+    // A launch or a crash changes the speed by metres per second in a step:
+    // the lean stays a share of the view's distance.
+    const float distance = localCameraPos_.Magnitude();
+    lean = Mathf::Clamp(lean, -kMaxLeanInShare * distance, kMaxLeanBackShare * distance);
     Vector3 local = holder->LocalPosition();
     local.z -= lean;
     holder->SetLocalPosition(local);
+}
+
+void CameraController::KeepOutOfCar() {
+    platform::Transform* holder = CameraParentTransform.Get();
+    VehicleController* v = Vehicle();
+    const CameraPreset* p = ActivePreset();
+    if (!holder || !v || !p || p->IsFirstPerson) return;
+    const platform::Bounds& b = v->Bounds();
+    const float gap = (MainCamera ? MainCamera->nearClipPlane : 0.3f) + kClearance;
+    const platform::Transform& car = v->GetTransform();
+    Vector3 local = car.InverseTransformPoint(holder->Position());
+    const Vector3 d = local - b.center;
+    if (std::fabs(d.x) >= b.extents.x + gap || std::fabs(d.y) >= b.extents.y + gap ||
+        std::fabs(d.z) >= b.extents.z + gap)
+        return;
+    // A wall close behind (or the car's own lean) would put the camera in the
+    // car: it rises over the roof instead, where it still sees the car.
+    local.y = b.center.y + b.extents.y + gap;
+    holder->SetPosition(car.TransformPoint(local));
 }
 
 void CameraController::UpdateShake(float dt, float speed) {

@@ -71,6 +71,10 @@ public:
 private:
     platform::Vector3 TargetPoint();
     float TargetSize() const;
+    // The holder's pose for a view and the current car (fitted to its bounds).
+    void ViewPose(const CameraPreset& p, platform::Vector3& position, platform::Quaternion& rotation) const;
+    // Lifts the camera over the roof when it would sit within the car's bounds.
+    void KeepOutOfCar();
     platform::Routine SoftMove(bool checkObstacles);
     bool CheckObstacles();
     void ApplyLean();

@@ -62,6 +62,34 @@ float CameraPreset::DriftRotation(float a) const {
     return a * m + (a - a * m) * Mathf::Clamp01((std::fabs(a) - 90.0f) / 90.0f);
 }
 
+Vector3 CameraPreset::FitToBounds(Vector3 position, Quaternion rotation, Vector3 extents, float verticalFov,
+                                  float aspect, float share) {
+    const float length = position.Magnitude();
+    if (length < 0.001f || !(share > 0.0f) || !(verticalFov > 0.0f) || !(aspect > 0.0f)) return position;
+    const Vector3 dir = position / length;
+    const Quaternion toCamera = Quaternion::Inverse(rotation);
+    const float tanY = std::tan(0.5f * verticalFov * Mathf::Deg2Rad) * Mathf::Clamp01(share);
+    const float tanX = tanY * aspect;
+    auto fits = [&](float d) {
+        for (float sx : {-1.0f, 1.0f})
+            for (float sy : {-1.0f, 1.0f})
+                for (float sz : {-1.0f, 1.0f}) {
+                    Vector3 q = toCamera * (Vector3{sx * extents.x, sy * extents.y, sz * extents.z} - dir * d);
+                    if (q.z <= 0.0f || std::fabs(q.y) > tanY * q.z || std::fabs(q.x) > tanX * q.z) return false;
+                }
+        return true;
+    };
+    float lo = 0.5f * length, hi = 4.0f * length;
+    if (fits(lo)) return dir * lo;
+    if (!fits(hi)) return dir * hi;
+    // Farther always fits better: halve the bracket down to a centimetre.
+    while (hi - lo > 0.01f) {
+        const float mid = 0.5f * (lo + hi);
+        (fits(mid) ? hi : lo) = mid;
+    }
+    return dir * hi;
+}
+
 float CameraPreset::ShakeFactor(float speed) const {
     float range = MaxSpeedForMaxShake - MinSpeedForStartShake;
     if (range <= 0.0f) return speed >= MinSpeedForStartShake ? 1.0f : 0.0f;

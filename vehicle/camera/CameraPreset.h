@@ -44,6 +44,10 @@ struct CameraPreset {
     float ShakeSpeed = 1.0f;
     float MinSpeedForStartShake = 15.0f;
     float MaxSpeedForMaxShake = 60.0f;
+    // Third person: the pose's distance is set from the car's bounds so the
+    // whole car fills this share of the frame's height (or width); 0 keeps
+    // the pose as the markers give it.
+    float FrameShare = 0.0f;
 
     // Reads the marker poses and removes the markers. Without a maximum
     // marker the maximum pose is the minimum one.
@@ -61,6 +65,13 @@ struct CameraPreset {
 
     // Shake strength at a speed: 0 at the start speed, 1 at the full-shake speed.
     float ShakeFactor(float speed) const;
+
+    // `position` moved along its own direction from the rig root until a box
+    // of half-size `extents` centred on the root fills at most `share` of a
+    // view of `verticalFov` degrees and `aspect` seen with `rotation`, and
+    // comes no nearer than that. Kept between 0.5 and 4 times its length.
+    static platform::Vector3 FitToBounds(platform::Vector3 position, platform::Quaternion rotation,
+                                         platform::Vector3 extents, float verticalFov, float aspect, float share);
 
     platform::Vector3 GetMinLocalPosition() const { return minPosition_; }
     platform::Quaternion GetMinLocalRotation() const { return minRotation_; }
