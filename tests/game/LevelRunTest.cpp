@@ -51,6 +51,8 @@ TEST(ControllerRulesTest, CompletionPercentageRoundsHalvesToEven) {
     EXPECT_EQ(Controller::CompletionPercentage(1, 8), 12);
     EXPECT_EQ(Controller::CompletionPercentage(3, 8), 38);
     EXPECT_EQ(Controller::CompletionPercentage(10, 0), 0);
+    EXPECT_EQ(Controller::CompletionPercentage(360, 260), 100);  // a win's best includes the finish bonus
+    EXPECT_EQ(Controller::CompletionPercentage(-5, 260), 0);
 }
 
 TEST(ControllerRulesTest, ArrowShowsOnlyForASlowDamagedCar) {

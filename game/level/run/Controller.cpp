@@ -216,7 +216,9 @@ int Controller::ScoreAfter(int best, float z, int maxScore) {
 
 int Controller::CompletionPercentage(int best, int maxScore) {
     if (maxScore <= 0) return 0;
-    return platform::Mathf::RoundToInt(static_cast<float>(best) / static_cast<float>(maxScore) * 100.0f);
+    // A won level's stored best carries the finish bonus on top of the track's length.
+    const int onTrack = std::clamp(best, 0, maxScore);
+    return platform::Mathf::RoundToInt(static_cast<float>(onTrack) / static_cast<float>(maxScore) * 100.0f);
 }
 
 bool Controller::ShouldShowArrow(float speedKmh, float engineHealth, float minSpeed) {
