@@ -1,5 +1,6 @@
 #include "game/level/MapConfigInstance.h"
 
+#include "game/level/SaveController.h"
 #include "platform/scene/GameObject.h"
 #include "platform/scene/World.h"
 
@@ -33,6 +34,30 @@ MapConfigInstance& MapConfigInstance::Hold(MapConfigPtr mapConfig) {
         return *existing;
     }
     return Create(std::move(mapConfig));
+}
+
+void MapConfigInstance::HoldModeOf(std::string_view scene) {
+    // The level of the mode that is this scene, or -1.
+    const auto indexIn = [scene](const MapConfig& mode) {
+        for (std::size_t l = 0; l < mode.levels.size(); ++l)
+            if (mode.levels[l].scene == scene) return static_cast<int>(l);
+        return -1;
+    };
+    if (MapConfigInstance* held = Instance(); held && held->mapConfig && indexIn(*held->mapConfig) >= 0) {
+        // Opened from the map: the running level is already this one (a mode may hold a scene twice).
+        const auto running = SaveController::CurrentlyRunningLevel();
+        const auto& levels = held->mapConfig->levels;
+        if (running.levelNumber >= 1 && running.levelNumber <= static_cast<int>(levels.size()) &&
+            levels[static_cast<std::size_t>(running.levelNumber - 1)].scene == scene)
+            return;
+    }
+    const auto& modes = MapConfigsCollection::Shared()->CurrentMapConfigs();
+    for (std::size_t m = 0; m < modes.size(); ++m)
+        if (const int l = indexIn(*modes[m]); l >= 0) {
+            Hold(modes[m]);
+            SaveController::SetCurrentlyRunningLevel({l + 1, static_cast<int>(m)});
+            return;
+        }
 }
 
 }  // namespace Game

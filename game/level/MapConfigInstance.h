@@ -1,5 +1,7 @@
 #pragma once
 // Carries the mode being played from scene to scene.
+#include <string_view>
+
 #include "game/level/MapConfig.h"
 #include "platform/scene/Component.h"
 
@@ -15,6 +17,10 @@ public:
     static MapConfigInstance& Create(MapConfigPtr mapConfig);
     // Points the existing holder at the mode, or creates one.
     static MapConfigInstance& Hold(MapConfigPtr mapConfig);
+    // A level scene opened by name (--scene, not from the map): holds the first
+    // mode of the current list that has it, and marks that level as running.
+    // Keeps the held mode when that one has the scene.
+    static void HoldModeOf(std::string_view scene);
 };
 
 }  // namespace Game

@@ -5,11 +5,15 @@
 
 #include "game/economy/UpgradableCarController.h"
 #include "game/level/MapConfig.h"
+#include "game/level/MapConfigInstance.h"
 #include "game/level/SaveController.h"
 #include "game/level/run/Checkpoint.h"
 #include "game/level/run/CheckpointController.h"
 #include "game/level/run/Controller.h"
 #include "game/level/run/FinishObject.h"
+#include "game/level/run/TrackBoundary.h"
+#include "game/scenes/LevelScenery.h"
+#include "game/scenes/LevelTheme.h"
 #include "game/scenes/LevelTrack.h"
 #include "game/scenes/PlayerRig.h"
 #include "game/scenes/TrackBuilder.h"
@@ -38,12 +42,12 @@ using Paint = std::shared_ptr<platform::Material>;
 namespace {
 
 struct Palette {
-    Paint grass = TrackBuilder::Paint({0.33f, 0.52f, 0.24f, 1}, "Grass", 0.05f);
-    Paint asphalt = TrackBuilder::Paint({0.2f, 0.2f, 0.22f, 1}, "Asphalt", 0.15f);
-    Paint line = TrackBuilder::Paint({0.94f, 0.94f, 0.9f, 1}, "Line", 0.4f);
-    Paint kerb = TrackBuilder::Paint({0.82f, 0.16f, 0.12f, 1}, "Kerb", 0.3f);
+    explicit Palette(const LevelTheme& theme)
+        : line(TrackBuilder::Paint(theme.line, "Line", 0.4f)),
+          kerb(TrackBuilder::Paint(theme.kerb, "Kerb", 0.3f)),
+          ramp(TrackBuilder::Paint(theme.ramp, "Ramp", 0.3f)) {}
+    Paint line, kerb, ramp;
     Paint concrete = TrackBuilder::Paint({0.62f, 0.61f, 0.58f, 1}, "Concrete");
-    Paint ramp = TrackBuilder::Paint({0.86f, 0.62f, 0.16f, 1}, "Ramp", 0.3f);
     Paint brick = TrackBuilder::Paint({0.66f, 0.3f, 0.22f, 1}, "Brick");
     Paint box = TrackBuilder::Paint({0.74f, 0.56f, 0.34f, 1}, "Box");
     Paint barrel = TrackBuilder::Paint({0.12f, 0.38f, 0.72f, 1}, "Barrel", 0.5f);
@@ -62,42 +66,6 @@ struct Palette {
 GameObject& Surface(GameObject& o, Velk::GroundType type) {
     o.AddComponent<Velk::ObjectGroundEntity>().GroundType = type;
     return o;
-}
-
-void Lighting() {
-    using platform::RenderSettings;
-    RenderSettings::Reset();
-    RenderSettings::ambientLight = {0.4f, 0.43f, 0.5f, 1};
-    RenderSettings::fog = true;
-    RenderSettings::fogMode = platform::FogMode::ExponentialSquared;
-    RenderSettings::fogDensity = 0.003f;
-    RenderSettings::fogColor = {0.72f, 0.8f, 0.9f, 1};
-    RenderSettings::shadowDistance = 80.0f;
-    auto& sun = GameObject::Create("Sun");
-    sun.GetTransform().SetRotation(Quaternion::Euler(50, -30, 0));
-    auto& light = sun.AddComponent<platform::Light>();
-    light.type = platform::LightType::Directional;
-    light.color = {1.0f, 0.96f, 0.88f, 1};
-    light.intensity = 1.15f;
-    light.shadows = platform::LightShadows::Soft;
-}
-
-void Road(TrackBuilder& b, const Palette& p, float width, float end) {
-    const float start = -40.0f;
-    const float length = end - start;
-    const float mid = (start + end) * 0.5f;
-    Surface(b.Slab("Grass", {0, -0.53f, mid}, {400, 1, length + 200}, p.grass), Velk::GroundType::Ground);
-    Surface(b.Slab("Road", {0, -0.25f, mid}, {width, 0.5f, length}, p.asphalt), Velk::GroundType::Asphalt);
-    for (float z = start + 4; z < end; z += 12.0f) b.Marking("Centre line", {0, 0.004f, z}, {0.15f, 0.01f, 4}, p.line);
-    for (float side : {-1.0f, 1.0f}) {
-        b.Marking("Edge line", {side * (width * 0.5f - 0.4f), 0.004f, mid}, {0.2f, 0.01f, length}, p.line);
-        for (float z = start; z < end; z += 4.0f)
-            b.Marking("Kerb", {side * (width * 0.5f + 0.3f), 0.01f, z + 1}, {0.6f, 0.03f, 2},
-                      static_cast<int>((z - start) / 4) % 2 ? p.line : p.kerb);
-    }
-    for (int i = 0; i < 16; ++i)
-        b.Marking("Start line", {-width * 0.5f + (i + 0.5f) * width / 16, 0.005f, 0}, {width / 16, 0.01f, 0.6f},
-                  i % 2 ? p.line : p.kerb);
 }
 
 // Up over `length` to `height`, with a short flat top; `at` is the foot's centre.
@@ -251,9 +219,9 @@ GameObject& Local(GameObject& o) {
 }
 
 // The finish ramp: its take-off ends on the finish line at the object's origin.
-platform::Template FinishTemplate(float roadWidth) {
-    return {"Finish", [roadWidth](GameObject& root) {
-                Palette p;
+platform::Template FinishTemplate(float roadWidth, const LevelTheme& theme) {
+    return {"Finish", [roadWidth, theme](GameObject& root) {
+                Palette p(theme);
                 auto& ramp = GameObject::Create("Ramp", &root.GetTransform());
                 TrackBuilder rb(&ramp.GetTransform());
                 Surface(Local(rb.Prism("Finish ramp", {0, 0, -18}, roadWidth * 0.7f,
@@ -285,13 +253,25 @@ const Level* FindLevel(std::string_view scene) {
 }  // namespace
 
 void LevelScene::Build(const Level& level, const LevelTrack& track) {
-    Lighting();
+    auto theme = LevelTheme::Load(track.theme);
+    if (!theme) {
+        platform::Log::ErrorFormat("Level scene {0}: theme \"{1}\" could not be read; the plain one is used", level.scene,
+                                   track.theme);
+        theme.emplace();
+    }
+    const float finishZ = static_cast<float>(level.maxPossibleScore);
+    LevelScenery scenery(*theme, {track.roadWidth * 0.5f, -40.0f, finishZ + 160.0f});
+    scenery.Light();
     platform::Instantiate(Velk::GroundDetection::ContentTemplate());
+    GameObject& sceneryRoot = GameObject::Create("Scenery");
+    TrackBuilder sb(&sceneryRoot.GetTransform());
+    scenery.Build(sb);
+    auto& bounds = sceneryRoot.AddComponent<TrackBoundary>();
+    bounds.halfWidth = scenery.Limits().halfWidth;
+    bounds.minY = scenery.Limits().minY;
     GameObject& root = GameObject::Create("Track");
     TrackBuilder b(&root.GetTransform());
-    Palette p;
-    const float finishZ = static_cast<float>(level.maxPossibleScore);
-    Road(b, p, track.roadWidth, finishZ + 160.0f);
+    Palette p(*theme);
     platform::RandomGenerator rng(static_cast<std::uint32_t>(std::hash<std::string>{}(level.scene)));
     std::vector<Checkpoint*> gates;
     for (const auto& piece : track.pieces) {
@@ -322,7 +302,7 @@ void LevelScene::Build(const Level& level, const LevelTrack& track) {
     controller.finishAdditiveScene = FinishScene;
     controller.additiveUIScene = OverlayScene;
     controller.minSpeedToShowFinish = track.minSpeedToShowFinish;
-    controller.finishObjectPrefab = FinishTemplate(track.roadWidth);
+    controller.finishObjectPrefab = FinishTemplate(track.roadWidth, *theme);
     controller.finishObjectSettings = {{0, 0, finishZ}, {0, 0, 0}, track.enableRamp, track.enableRampShortRoad};
     // The player's car waits on the start line, the others in a row beside
     // the road: the physics still sees the colliders of inactive cars.
@@ -358,6 +338,7 @@ void LevelScene::RegisterAll(platform::World& world) {
                                              platform::Log::ErrorFormat("Level scene {0}: no track to build", scene);
                                              return;
                                          }
+                                         MapConfigInstance::HoldModeOf(scene);  // opened by name, not from the map
                                          Build(*level, *track);
                                      }});
             }

@@ -36,6 +36,9 @@ std::optional<LevelTrack> LevelTrack::FromJson(const JsonValue& json, const std:
     ContentReader r(source);
     LevelTrack t;
     if (!json.IsObject()) r.Fail("", "the file must hold an object");
+    r.String(json, "theme", t.theme, false);
+    if (t.theme.empty() || t.theme.find_first_not_of("abcdefghijklmnopqrstuvwxyz0123456789_") != std::string::npos)
+        r.Fail("theme", "must be a theme's file name: lower-case letters, digits and _");
     r.Float(json, "roadWidth", t.roadWidth, false, 4.0f, 60.0f);
     r.Float(json, "minSpeedToShowFinish", t.minSpeedToShowFinish, false, 0.0f, 200.0f);
     r.Bool(json, "enableRamp", t.enableRamp);

@@ -32,6 +32,8 @@ struct TrackPiece {
 
 struct LevelTrack {
     std::string scene;
+    // The place the level is set in: content/themes/<theme>.json.
+    std::string theme = "proving_ground";
     float roadWidth = 14.0f;
     // The hint arrow shows below this speed on a damaged car (km/h).
     float minSpeedToShowFinish = 20.0f;

@@ -1,6 +1,7 @@
 #include "game/scenes/TrackBuilder.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "platform/physics/Collider.h"
 #include "platform/physics/Rigidbody.h"
@@ -44,17 +45,26 @@ GameObject& TrackBuilder::Marking(const std::string& name, Vector3 center, Vecto
 }
 
 void TrackBuilder::Stripe(Vector3 center, Vector3 size, const std::shared_ptr<Material>& material, Quaternion rotation) {
-    auto it = std::find_if(stripes_.begin(), stripes_.end(), [&](const StripeBatch& b) { return b.material == material; });
-    if (it == stripes_.end()) it = stripes_.insert(stripes_.end(), StripeBatch{material, {}, {}, {}, {}});
-    std::shared_ptr<Mesh> cube = Cube(size);
-    const auto base = static_cast<std::uint32_t>(it->vertices.size());
-    for (const Vector3& v : cube->Vertices()) it->vertices.push_back(center + rotation * v);
-    for (const Vector3& n : cube->Normals()) it->normals.push_back(rotation * n);
-    it->uv.insert(it->uv.end(), cube->UV().begin(), cube->UV().end());
-    for (std::uint32_t i : cube->AllTriangles()) it->triangles.push_back(base + i);
+    Stripe(*Cube(size), center, Vector3::one, rotation, material);
 }
 
-void TrackBuilder::FlushStripes() {
+void TrackBuilder::Stripe(const Mesh& mesh, Vector3 center, Vector3 scale, Quaternion rotation,
+                          const std::shared_ptr<Material>& material) {
+    const int chunk = static_cast<int>(std::floor(center.z / kStripeChunk));
+    auto it = std::find_if(stripes_.begin(), stripes_.end(),
+                           [&](const StripeBatch& b) { return b.material == material && b.chunk == chunk; });
+    if (it == stripes_.end()) it = stripes_.insert(stripes_.end(), StripeBatch{material, chunk, {}, {}, {}, {}});
+    const auto base = static_cast<std::uint32_t>(it->vertices.size());
+    auto safe = [](float s) { return std::fabs(s) > 1e-6f ? s : 1e-6f; };
+    for (const Vector3& v : mesh.Vertices()) it->vertices.push_back(center + rotation * Vector3::Scale(v, scale));
+    for (const Vector3& n : mesh.Normals())
+        it->normals.push_back((rotation * Vector3{n.x / safe(scale.x), n.y / safe(scale.y), n.z / safe(scale.z)}).Normalized());
+    if (mesh.UV().size() == mesh.Vertices().size()) it->uv.insert(it->uv.end(), mesh.UV().begin(), mesh.UV().end());
+    else it->uv.resize(it->vertices.size());
+    for (std::uint32_t i : mesh.AllTriangles()) it->triangles.push_back(base + i);
+}
+
+void TrackBuilder::FlushStripes(bool castShadows) {
     for (auto& batch : stripes_) {
         auto mesh = std::make_shared<Mesh>("Stripes " + batch.material->name);
         mesh->SetVertices(std::move(batch.vertices));
@@ -63,7 +73,7 @@ void TrackBuilder::FlushStripes() {
         mesh->SetTriangles(std::move(batch.triangles));
         mesh->RecalculateBounds();
         GameObject& o = Drawn(mesh->name, mesh, batch.material);
-        if (auto* r = o.GetComponent<platform::MeshRenderer>()) r->castShadows = false;
+        if (auto* r = o.GetComponent<platform::MeshRenderer>()) r->castShadows = castShadows;
     }
     stripes_.clear();
 }

@@ -36,7 +36,12 @@ public:
     // mesh at FlushStripes(): hundreds of kerbs and lines cost one draw each.
     void Stripe(platform::Vector3 center, platform::Vector3 size, const std::shared_ptr<platform::Material>& material,
                 platform::Quaternion rotation = platform::Quaternion::identity);
-    void FlushStripes();
+    // Any mesh, scaled, rotated and moved, into the same batches. Batches are cut into
+    // stretches of kStripeChunk metres along z, so scenery behind the camera is culled.
+    void Stripe(const platform::Mesh& mesh, platform::Vector3 center, platform::Vector3 scale,
+                platform::Quaternion rotation, const std::shared_ptr<platform::Material>& material);
+    void FlushStripes(bool castShadows = false);
+    static constexpr float kStripeChunk = 160.0f;
     // A solid extruded along X over `width`, from a convex or simple profile in
     // the (z, y) plane given counter-clockwise seen from +X; static collider.
     platform::GameObject& Prism(const std::string& name, platform::Vector3 origin, float width,
@@ -69,6 +74,7 @@ private:
     std::map<std::tuple<float, float, float>, std::shared_ptr<platform::Mesh>> cubes_;
     struct StripeBatch {
         std::shared_ptr<platform::Material> material;
+        int chunk = 0;
         std::vector<platform::Vector3> vertices, normals;
         std::vector<platform::Vector2> uv;
         std::vector<std::uint32_t> triangles;

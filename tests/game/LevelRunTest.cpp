@@ -289,3 +289,24 @@ TEST_F(LevelFlow, AutopilotTakesTheCarAndGivesItBack) {
     EXPECT_EQ(car.CarControl.Get(), static_cast<Velk::ICarControl*>(pilot));
 }
 
+
+// A level scene opened by name (--scene Level_2_1), not from the map: its mode
+// is held, so the overlay names the track and the run counts for that level.
+TEST_F(LevelFlow, LevelSceneOpenedByNameHoldsItsMode) {
+    SaveController::UnlockCar("Velk86_Stock");
+    SaveController::SetCurrentCarName("Velk86_Stock");
+    ASSERT_EQ(MapConfigInstance::Instance(), nullptr);
+    world_->LoadSceneNow("Level_2_1");
+    Tick(5);
+    MapConfigInstance* held = MapConfigInstance::Instance();
+    ASSERT_NE(held, nullptr);
+    ASSERT_NE(held->mapConfig, nullptr);
+    EXPECT_EQ(held->mapConfig->levels.at(0).scene, "Level_2_1");
+    EXPECT_FALSE(held->mapConfig->modeName.empty());
+    EXPECT_EQ(SaveController::CurrentlyRunningLevel(), (SaveController::LevelId{1, 1}));
+    // Opened from the map, the chosen mode and level stay.
+    ASSERT_TRUE(StartScreen::StartLevel(0, 3));
+    Tick(5);
+    EXPECT_EQ(SaveController::CurrentlyRunningLevel(), (SaveController::LevelId{3, 0}));
+    EXPECT_EQ(MapConfigInstance::Instance()->mapConfig->levels.at(2).scene, world_->ActiveScene().Name());
+}
