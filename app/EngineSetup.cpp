@@ -39,7 +39,15 @@ void AddEngineSystems(platform::World& world, const platform::CommandLineOptions
     world.AddSystem(std::make_unique<UISystem>());
 
     // No sound headless or for a screenshot; with no device, silent after one warning.
-    world.AddSystem(std::make_unique<AudioSystem>(AudioSystem::CreateDefaultBackend(opt.headless || !opt.screenshot.empty())));
+    // Recording mixes through OpenAL's loopback device instead, window or not.
+    std::unique_ptr<AudioBackend> audioBackend;
+    if (!opt.recordAudio.empty()) {
+        audioBackend = AudioSystem::CreateLoopbackBackend(48000);
+        if (!audioBackend) Log::Error("Audio: --record-audio needs OpenAL's loopback device, which is not available");
+    }
+    if (!audioBackend) audioBackend = AudioSystem::CreateDefaultBackend(opt.headless || !opt.screenshot.empty());
+    auto& audio = world.AddSystem(std::make_unique<AudioSystem>(std::move(audioBackend)));
+    if (!opt.recordAudio.empty() && !audio.StartRecording(opt.recordAudio)) Application::Quit(1);
 
     std::unique_ptr<RenderBackend> backend;
     if (window) backend = RenderSystem::CreateGLBackend(window->Handle());
@@ -54,6 +62,8 @@ void AddEngineSystems(platform::World& world, const platform::CommandLineOptions
         // A level run takes its picture itself, once the finish scene is up.
         if (opt.level.empty() || !opt.autopilot)
             render.RequestScreenshotAfter(opt.screenshot, opt.frames > 0 ? opt.frames : Application::kScreenshotFrames);
+        else
+            render.SetDrawsOnlyScreenshots(true);  // the frames before it are not looked at
         render.screenshotDone.Subscribe([](bool ok) {
             if (!ok) Application::Quit(1);
         });

@@ -1,5 +1,7 @@
 #include "vehicle/CarControllerInput.h"
 
+#include "vehicle/fx/CarLighting.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -246,6 +248,27 @@ void CarControllerInput::TriggerActions(bool bindings) {
         bool pressed = bindings ? Input::GetButtonDown(this->*a.button) : Input::GetKeyDown(this->*a.key);
         if (pressed) (this->*a.run)();
     }
+}
+
+}  // namespace Velk
+
+namespace Velk {
+
+namespace {
+CarLighting* LightingOf(CarController* car) { return car ? car->GetComponent<CarLighting>() : nullptr; }
+}  // namespace
+
+void CarControllerInput::SwitchLights() {
+    if (auto* l = LightingOf(Car())) l->SwitchMainLights();
+}
+void CarControllerInput::SwitchLeftTurnSignal() {
+    if (auto* l = LightingOf(Car())) l->TurnsEnable(CarLighting::TurnsStates::Left);
+}
+void CarControllerInput::SwitchRightTurnSignal() {
+    if (auto* l = LightingOf(Car())) l->TurnsEnable(CarLighting::TurnsStates::Right);
+}
+void CarControllerInput::SwitchAlarm() {
+    if (auto* l = LightingOf(Car())) l->TurnsEnable(CarLighting::TurnsStates::Alarm);
 }
 
 }  // namespace Velk

@@ -107,11 +107,11 @@ public:
     void SetViewDelta(platform::Vector2 value) { ViewDelta = value; }
     void NextGear();
     void PrevGear();
-    // The light controller comes with the car's lights; until a car has one these do nothing.
-    void SwitchLights() {}
-    void SwitchLeftTurnSignal() {}
-    void SwitchRightTurnSignal() {}
-    void SwitchAlarm() {}
+    // The car's lamps; nothing for a car without a light controller.
+    void SwitchLights();
+    void SwitchLeftTurnSignal();
+    void SwitchRightTurnSignal();
+    void SwitchAlarm();
     void ConnectTrailer();
     void ResetCar();
     void RestoreCar();

@@ -2,6 +2,7 @@
 
 #include "platform/scene/GameObject.h"
 #include "vehicle/CarController.h"
+#include "vehicle/fx/VehicleSFX.h"
 
 namespace Velk {
 
@@ -20,11 +21,17 @@ bool PlayerController::Initialize(VehicleController* vehicle) {
     for (auto& component : InitializeObjects)
         if (component) component->Initialize(vehicle);
     vehicle->IsPlayerVehicle = true;
+    if (NeedAddAudiolistinerToCar && Car())
+        if (auto* sfx = vehicle->GetComponentInChildren<VehicleSFX>()) sfx->AddStudioListiner();
     return true;
 }
 
 void PlayerController::Uninitialize() {
-    if (auto* car = Car()) car->StopEngine();
+    if (auto* car = Car()) {
+        if (NeedAddAudiolistinerToCar)
+            if (auto* sfx = car->GetComponentInChildren<VehicleSFX>()) sfx->RemoveStudioListiner();
+        car->StopEngine();
+    }
     if (auto* v = Vehicle()) v->IsPlayerVehicle = false;
     InitializePlayer::Uninitialize();
     for (auto& component : InitializeObjects)

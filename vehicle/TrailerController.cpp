@@ -1,5 +1,7 @@
 #include "vehicle/TrailerController.h"
 
+#include "vehicle/fx/CarLighting.h"
+
 #include "platform/core/Log.h"
 #include "platform/core/Mathf.h"
 #include "platform/core/Time.h"
@@ -16,11 +18,20 @@ void TrailerController::Awake() {
     VehicleController::Awake();
     if (!TrailerSupportObject) platform::Log::Error(platform::Format("[{0}] trailer without TrailerSupportObject", Name()));
     supportTargetPos_ = DisconnectedSupportPosition;
+    if (!CarLighting) CarLighting = GetComponent<Velk::CarLighting>();
 }
 
 void TrailerController::ConnectVehicle(CarController* car) {
+    CarController* previous = connectedToCar_.Get();
     connectedToCar_ = car;
-    if (car) CreateJoint(*car);
+    if (previous) {
+        if (auto* lights = previous->GetComponent<Velk::CarLighting>()) lights->AdditionalLighting.Reset();
+        if (CarLighting) CarLighting->SwithOffAllLights();
+    }
+    if (car) {
+        CreateJoint(*car);
+        if (auto* lights = car->GetComponent<Velk::CarLighting>()) lights->AdditionalLighting = CarLighting.Get();
+    }
     supportTargetPos_ = car ? ConnectedSupportPosition : DisconnectedSupportPosition;
 }
 

@@ -6,6 +6,7 @@
 namespace Velk {
 
 class CarController;
+class CarLighting;
 
 struct ConfigurableJointConfig {
     using Motion = platform::ConfigurableJointMotion;
@@ -35,6 +36,8 @@ public:
     platform::Vector3 DisconnectedSupportPosition;
     float ConnectSpeed = 2.0f;
     ConfigurableJointConfig JointConfig;
+    // The trailer's lamps; taken from its own object at creation when unset.
+    platform::Ref<Velk::CarLighting> CarLighting;
 
     CarController* ConnectedToCar() const { return connectedToCar_.Get(); }
     platform::ConfigurableJoint* GetConfigurableJoint() const { return joint_.Get(); }

@@ -56,6 +56,9 @@ void ChooseCar() {
     SaveController::SetCurrentCarName(FlowScenes::FirstCarName);
 }
 
+// One frame of the run. In a window it is shown, at the pace of real time so it can be watched.
+void Step(platform::World& world, float dt) { platform::Application::Frame(world, dt, dt); }
+
 std::string LevelName(int modeId, int levelNumber) { return platform::Format("{0}-{1}", modeId + 1, levelNumber); }
 
 // Whether the finish scene has paid the run: the win screen banks the
@@ -71,7 +74,7 @@ bool Paid(int moneyBefore) {
 // Frames run until the run is paid, for 30 s at most (the damage phase alone may take 11 s).
 void WaitForPayment(platform::World& world, float dt, int moneyBefore) {
     const long frames = std::lround(30.0f / dt);
-    for (long i = 0; i < frames && !Paid(moneyBefore) && !platform::Application::IsQuitting(); ++i) world.Tick(dt);
+    for (long i = 0; i < frames && !Paid(moneyBefore) && !platform::Application::IsQuitting(); ++i) Step(world, dt);
 }
 
 }  // namespace
@@ -141,7 +144,7 @@ bool RunLevel(platform::World& world, int modeId, int levelNumber, float seconds
     // The scene loads at the next frame; the overlay a frame or two later hands the car over.
     Controller* controller = nullptr;
     for (int i = 0; i < 120 && !(controller && controller->CurrentCar()); ++i) {
-        world.Tick(dt);
+        Step(world, dt);
         controller = Controller::Instance();
     }
     if (!controller || !controller->CurrentCar()) {
@@ -165,7 +168,7 @@ bool RunLevel(platform::World& world, int modeId, int levelNumber, float seconds
     // CRUMPLE_LEVEL_TRACE=2: every frame.
     const long traceEvery = trace && std::string(traceEnv) == "2" ? 1 : static_cast<long>(std::max(1.0f, 0.5f / dt));
     for (long i = 0; i < frames && run && !run->IsAtFinish() && !platform::Application::IsQuitting(); ++i) {
-        world.Tick(dt);
+        Step(world, dt);
         if (afterFrame) afterFrame();
         if (car) report.topSpeedKmh = std::max(report.topSpeedKmh, car->CurrentSpeed() * Velk::C::KPHMult);
         if (trace && car && i % traceEvery == 0) {
@@ -184,9 +187,9 @@ bool RunLevel(platform::World& world, int modeId, int levelNumber, float seconds
     const int best = std::min(run->BestScoreInThisIteration(), maxScore);
     // Out of time: the driver gives up through the finish button, as a player would.
     if (!completed) run->FinishClickHandler();
-    for (int i = 0; i < 240 && !FinishController::Instance(); ++i) world.Tick(dt);
+    for (int i = 0; i < 240 && !FinishController::Instance(); ++i) Step(world, dt);
     // The finish scene has stored the run; one more frame lets it settle.
-    world.Tick(dt);
+    Step(world, dt);
     WaitForPayment(world, dt, moneyBefore);
     report.completed = completed;
     report.score = static_cast<float>(run ? run->BestScoreInThisIteration() : best);
@@ -286,7 +289,7 @@ int RunLevels(platform::World& world, const platform::CommandLineOptions& opt) {
     if (!opt.screenshot.empty()) {
         if (auto* render = world.GetSystem<platform::RenderSystem>()) {
             render->RequestScreenshot(opt.screenshot);
-            world.Tick(dt);
+            Step(world, dt);
             if (platform::Application::IsQuitting()) allOk = false;  // not written
         }
     }

@@ -11,6 +11,7 @@
 #include "platform/app/StartupHooks.h"
 #include "platform/app/Window.h"
 #include "platform/core/Log.h"
+#include "platform/core/LogFile.h"
 #include "platform/core/Random.h"
 #include "platform/core/Time.h"
 #include "platform/scene/World.h"
@@ -54,6 +55,21 @@ void Application::Quit(int exitCode) {
     g_app.quitting = true;
     if (exitCode > g_app.exitCode) g_app.exitCode = exitCode;
 }
+void Application::Frame(World& world, float dt, float paceSeconds) {
+    const auto start = std::chrono::steady_clock::now();
+    // Headless, the hidden window only renders the screenshots asked for.
+    Window* window = g_app.options.headless ? nullptr : g_app.window;
+    if (window) {
+        if (!window->PumpEvents()) Quit(0);
+        window->Clear(0.36f, 0.52f, 0.72f);
+    }
+    world.Tick(dt);
+    if (!window) return;
+    window->Present();
+    const auto spent = std::chrono::steady_clock::now() - start;
+    const auto budget = std::chrono::duration<double>(paceSeconds);
+    if (paceSeconds > 0.0f && spent < budget) std::this_thread::sleep_for(budget - spent);
+}
 bool Application::IsQuitting() { return g_app.quitting; }
 bool Application::IsHeadless() { return g_app.options.headless; }
 bool Application::IsMobilePlatform() { return g_app.options.mobile; }
@@ -91,6 +107,12 @@ int Application::Run(int argc, const char* const* argv, const GameSetup& setup) 
             return 1;
         }
     }
+    // The log beside the saves, for a bug report; the run goes on without it when the folder is read-only.
+    struct LogFileScope {
+        ~LogFileScope() { Log::SetFile(nullptr); }
+    } logFileScope;
+    if (auto file = std::make_shared<LogFile>(g_app.dataPath / "crumple.log"); file->IsOpen()) Log::SetFile(std::move(file));
+    else Log::Warning(Format("The log file '{0}' cannot be written; logging to the console only", file->Path().string()));
     {
         // A content folder named on the command line is the user's to fix: bad usage.
         const int code = opt.contentDir.empty() ? 1 : 2;

@@ -46,6 +46,12 @@ public:
     // Exit codes: 0 success, 1 a failed run, 2 bad usage.
     static int Run(int argc, const char* const* argv, const GameSetup& setup);
 
+    // One frame as the main loop runs it, for a run that drives the world itself:
+    // the window's events, the tick, the picture shown (headless: the tick). With a window and
+    // paceSeconds > 0 it then sleeps off the rest of paceSeconds (real time).
+    // Closing the window quits (exit code 0).
+    static void Frame(World& world, float dt, float paceSeconds = 0.0f);
+
     static void Quit(int exitCode = 0);
     static bool IsQuitting();
     static bool IsHeadless();

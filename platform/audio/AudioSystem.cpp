@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <vector>
 
 #include "platform/core/Log.h"
 #include "platform/core/Time.h"
@@ -26,6 +29,7 @@ AudioSystem::AudioSystem(std::unique_ptr<AudioBackend> backend) : backend_(std::
 }
 
 AudioSystem::~AudioSystem() {
+    StopRecording();
     for (AudioSource* s : AudioSource::All()) {
         s->voice = -1;
         s->oneShots.clear();
@@ -35,7 +39,91 @@ AudioSystem::~AudioSystem() {
 
 AudioSystem* AudioSystem::Current() { return g_current; }
 
-void AudioSystem::OnRender() { UpdateVoices(Time::UnscaledDeltaTime()); }
+void AudioSystem::OnRender() {
+    UpdateVoices(Time::UnscaledDeltaTime());
+    if (record_) RecordFor(Time::UnscaledDeltaTime());
+}
+
+// ---------------------------------------------------------------- recording
+
+namespace {
+void PutU32(std::uint8_t* p, std::uint32_t v) {
+    for (int i = 0; i < 4; ++i) p[i] = static_cast<std::uint8_t>(v >> (8 * i));
+}
+void PutU16(std::uint8_t* p, std::uint16_t v) {
+    p[0] = static_cast<std::uint8_t>(v);
+    p[1] = static_cast<std::uint8_t>(v >> 8);
+}
+}  // namespace
+
+bool AudioSystem::StartRecording(const std::string& path) {
+    StopRecording();
+    float probe[2];
+    if (!RenderLoopback(*backend_, probe, 0)) {
+        Log::Error(Format("Audio: cannot record to '{0}': the audio device is not a loopback device", path));
+        return false;
+    }
+    record_ = std::fopen(path.c_str(), "wb");
+    if (!record_) {
+        Log::Error(Format("Audio: cannot open '{0}' for writing", path));
+        return false;
+    }
+    recordPath_ = path;
+    recordedSeconds_ = 0.0;
+    recordedFrames_ = framesAtLastHeader_ = 0;
+    WriteWavHeader();
+    return true;
+}
+
+void AudioSystem::WriteWavHeader() {
+    if (!record_) return;
+    const long long dataBytes = recordedFrames_ * 4;
+    const std::uint32_t data = static_cast<std::uint32_t>(std::min<long long>(dataBytes, 0xFFFFFFFFll - 36));
+    std::uint8_t h[44] = {'R', 'I', 'F', 'F', 0, 0, 0, 0, 'W', 'A', 'V', 'E', 'f', 'm', 't', ' '};
+    PutU32(h + 4, 36 + data);
+    PutU32(h + 16, 16);
+    PutU16(h + 20, 1);  // PCM
+    PutU16(h + 22, 2);
+    PutU32(h + 24, static_cast<std::uint32_t>(recordFrequency_));
+    PutU32(h + 28, static_cast<std::uint32_t>(recordFrequency_ * 4));
+    PutU16(h + 32, 4);
+    PutU16(h + 34, 16);
+    std::memcpy(h + 36, "data", 4);
+    PutU32(h + 40, data);
+    const long at = std::ftell(record_);
+    std::fseek(record_, 0, SEEK_SET);
+    std::fwrite(h, 1, sizeof h, record_);
+    if (at > 44) std::fseek(record_, at, SEEK_SET);
+    framesAtLastHeader_ = recordedFrames_;
+}
+
+void AudioSystem::RecordFor(double seconds) {
+    if (!record_ || !(seconds > 0.0)) return;
+    recordedSeconds_ += seconds;
+    // Frames follow the running total, so rounding never drifts.
+    const long long target = static_cast<long long>(recordedSeconds_ * recordFrequency_);
+    const int frames = static_cast<int>(std::min<long long>(target - recordedFrames_, 1 << 20));
+    if (frames <= 0) return;
+    std::vector<float> mix(static_cast<std::size_t>(frames) * 2);
+    if (!RenderLoopback(*backend_, mix.data(), frames)) return;
+    std::vector<std::int16_t> pcm(mix.size());
+    for (std::size_t i = 0; i < mix.size(); ++i) {
+        const float v = mix[i] == mix[i] ? std::clamp(mix[i], -1.0f, 1.0f) : 0.0f;
+        pcm[i] = static_cast<std::int16_t>(std::lround(v * 32767.0f));
+    }
+    std::fwrite(pcm.data(), sizeof(std::int16_t), pcm.size(), record_);
+    recordedFrames_ += frames;
+    // A run that is killed still leaves a readable file, up to the last second.
+    if (recordedFrames_ - framesAtLastHeader_ >= recordFrequency_) WriteWavHeader();
+}
+
+void AudioSystem::StopRecording() {
+    if (!record_) return;
+    WriteWavHeader();
+    std::fclose(record_);
+    record_ = nullptr;
+    Log::Info(Format("Audio: recorded {0} s to '{1}'", static_cast<float>(recordedFrames_) / recordFrequency_, recordPath_));
+}
 
 void AudioSystem::UpdateVoices(float dt) {
     backend_->Advance(AudioListener::pause ? 0.0f : dt);

@@ -1,5 +1,7 @@
 #pragma once
+#include <cstdio>
 #include <memory>
+#include <string>
 
 #include "platform/audio/Audio.h"
 #include "platform/scene/EngineSystem.h"
@@ -52,8 +54,35 @@ public:
 
     int maxAudibleVoices = 32;  // the rest are muted, least important first
 
+    // Mixes what the listener hears into a 16-bit stereo WAV file, frame by
+    // frame in step with game time (so a headless run records in its own
+    // time). Needs a loopback backend; false with an error otherwise.
+    bool StartRecording(const std::string& path);
+    // Writes the header and closes the file; also done on destruction.
+    void StopRecording();
+    bool IsRecording() const { return record_ != nullptr; }
+    // Renders `seconds` of the mix into the recording (called every frame).
+    void RecordFor(double seconds);
+
 private:
+    void WriteWavHeader();
+
     std::unique_ptr<AudioBackend> backend_;
+    std::FILE* record_ = nullptr;
+    std::string recordPath_;
+    int recordFrequency_ = 48000;
+    double recordedSeconds_ = 0.0;
+    long long recordedFrames_ = 0;
+    long long framesAtLastHeader_ = 0;
+};
+
+// For a second world run inside the game's (a tool's test rig): mixes the
+// game's audio system once a frame of that world, so recordings go on.
+class AudioRelay final : public EngineSystem {
+public:
+    void OnRender() override {
+        if (auto* a = AudioSystem::Current()) a->OnRender();
+    }
 };
 
 }  // namespace platform

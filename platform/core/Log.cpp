@@ -1,5 +1,7 @@
 #include "platform/core/Log.h"
 
+#include "platform/core/LogFile.h"
+
 #include <cstdio>
 #include <mutex>
 
@@ -13,6 +15,10 @@ std::mutex& LogMutex() {
 Log::Sink& CurrentSink() {
     static Log::Sink sink;
     return sink;
+}
+std::shared_ptr<LogFile>& CurrentFile() {
+    static std::shared_ptr<LogFile> file;
+    return file;
 }
 LogLevel g_minimum = LogLevel::Info;
 
@@ -28,10 +34,13 @@ const char* LevelName(LogLevel l) {
 
 void Log::Write(LogLevel level, std::string_view message) {
     Sink sink;
+    std::shared_ptr<LogFile> file;
     {
         std::lock_guard<std::mutex> lock(LogMutex());
         sink = CurrentSink();
+        file = CurrentFile();
     }
+    if (file) file->Write(level, message);
     if (sink) {
         sink(level, message);
         return;
@@ -47,6 +56,11 @@ Log::Sink Log::SetSink(Sink sink) {
     Sink previous = std::move(CurrentSink());
     CurrentSink() = std::move(sink);
     return previous;
+}
+
+void Log::SetFile(std::shared_ptr<LogFile> file) {
+    std::lock_guard<std::mutex> lock(LogMutex());
+    CurrentFile() = std::move(file);
 }
 
 LogCapture::LogCapture(bool echo) : echo_(echo) {

@@ -1,5 +1,6 @@
 #pragma once
 #include <functional>
+#include <memory>
 #include <vector>
 #include <string>
 #include <string_view>
@@ -9,6 +10,8 @@
 namespace platform {
 
 enum class LogLevel { Info, Warning, Error };
+
+class LogFile;
 
 // The engine's log. Writes to stderr unless a sink is installed.
 class Log {
@@ -30,6 +33,8 @@ public:
     static void SetMinimumLevel(LogLevel level);
     // Replaces the output; returns the previous sink. An empty sink restores stderr.
     static Sink SetSink(Sink sink);
+    // Also writes every message, whatever the level or sink, to this file; null stops.
+    static void SetFile(std::shared_ptr<LogFile> file);
 };
 
 // Records every message while alive (tests); nests, restoring the previous sink.

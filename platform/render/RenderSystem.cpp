@@ -71,7 +71,17 @@ RenderSystem::~RenderSystem() {
 }
 RenderSystem* RenderSystem::Current() { return g_current; }
 
-void RenderSystem::OnRender() { RenderFrame(); }
+void RenderSystem::OnRender() {
+    if (drawsOnlyScreenshots_ && screenshotPath_.empty() && screenshotCountdown_ != 1) {
+        // The layout still sees the real screen; the frame's 2D draws would pile up for the next drawn one.
+        int w = 0, h = 0;
+        UpdateScreenSize(w, h);
+        Draw2D::Clear();
+        if (screenshotCountdown_ > 1) --screenshotCountdown_;
+        return;
+    }
+    RenderFrame();
+}
 
 bool RenderSystem::BoundsInFrustum(const Bounds& b, const Matrix4x4& m) {
     // Planes from the rows of the clip matrix; a box is out when wholly behind one.
@@ -201,14 +211,20 @@ CameraFrame RenderSystem::BuildFrame(const Camera& cam, int width, int height) {
     return fr;
 }
 
-void RenderSystem::RenderFrame() {
-    int w = 0, h = 0;
+void RenderSystem::UpdateScreenSize(int& w, int& h) {
+    w = 0;
+    h = 0;
     if (!backend_->OutputSize(w, h) || w <= 0 || h <= 0) {
         w = fallbackW_;
         h = fallbackH_;
     }
     Screen::SetSize(w, h);
     Draw2D::SetScreenSize({static_cast<float>(w), static_cast<float>(h)});
+}
+
+void RenderSystem::RenderFrame() {
+    int w = 0, h = 0;
+    UpdateScreenSize(w, h);
     stats_.Reset();
     backend_->BeginFrame(w, h);
 

@@ -48,6 +48,9 @@ public:
     // reports itself visible. Screenshots still need a drawing backend.
     void SetDrawsNothing(bool nothing) { drawsNothing_ = nothing; }
     bool DrawsNothing() const { return drawsNothing_; }
+    // Draws only the frames a screenshot waits for (a headless run that saves one
+    // picture at its end): the others cost nothing.
+    void SetDrawsOnlyScreenshots(bool only) { drawsOnlyScreenshots_ = only; }
 
     // Frame size used when the backend has no output (null backend).
     void SetFallbackSize(int width, int height) { fallbackW_ = width; fallbackH_ = height; }
@@ -59,6 +62,8 @@ public:
 
 private:
     CameraFrame BuildFrame(const Camera& camera, int width, int height);
+    // The backend's output size (or the fallback), handed to Screen and Draw2D.
+    void UpdateScreenSize(int& width, int& height);
     std::unique_ptr<RenderBackend> backend_;
     RenderStats stats_;
     std::string screenshotPath_;
@@ -68,6 +73,7 @@ private:
     std::int64_t renderedFrames_ = 0;
     int fallbackW_ = 1280, fallbackH_ = 720;
     bool drawsNothing_ = false;
+    bool drawsOnlyScreenshots_ = false;
 };
 
 bool WritePng(const std::string& path, const std::vector<std::uint8_t>& rgbaBottomUp, int width, int height);

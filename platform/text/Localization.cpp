@@ -77,8 +77,16 @@ bool Localization::LoadTable(std::string_view json, std::string_view source) {
     }
     LanguageTable t;
     t.code = doc["code"].get<std::string>();
-    t.name = doc.value("name", t.code);
-    t.nativeName = doc.value("nativeName", t.name);
+    // A name that is not text falls back instead of throwing out of the reader.
+    auto text = [&](const char* key, const std::string& fallback) {
+        auto it = doc.find(key);
+        if (it == doc.end()) return fallback;
+        if (it->is_string()) return it->get<std::string>();
+        Log::Warning(Format("Localization: '{0}' in '{1}' is not text", key, source));
+        return fallback;
+    };
+    t.name = text("name", t.code);
+    t.nativeName = text("nativeName", t.name);
     if (auto it = doc.find("strings"); it != doc.end() && it->is_object()) {
         for (auto& [k, v] : it->items()) {
             if (v.is_string()) t.strings[k] = v.get<std::string>();

@@ -77,6 +77,13 @@ TEST(LightObject, BrokenLampStaysDarkAndShowsItsStateAfterRepair) {
     lamp.Switch(true, false);
     EXPECT_EQ(renderer->SharedMaterial(), lamp.BrokenGlassMaterial) << "a broken lamp ignores switching on";
     lamp.RestoreObject();
+    // The last command while broken was "on": the repaired lamp shows it
+    // (a brake pedal held through the repair lights the new lamp).
+    EXPECT_TRUE(lamp.LightIsOn());
+    EXPECT_EQ(renderer->SharedMaterial(), lamp.OnLightMaterial);
+    lamp.Kill();
+    lamp.Switch(false, false);
+    lamp.RestoreObject();
     EXPECT_FALSE(lamp.LightIsOn());
     EXPECT_EQ(renderer->SharedMaterial(), lamp.DefaultGlassMaterial());
 }

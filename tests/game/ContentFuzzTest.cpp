@@ -16,6 +16,7 @@
 #include "game/economy/PricesConfig.h"
 #include "game/economy/UpgradeTables.h"
 #include "game/level/MapConfig.h"
+#include "game/scenes/LevelTheme.h"
 #include "game/scenes/LevelTrack.h"
 #include "kit/ProjectConfig.h"
 #include "platform/core/Log.h"
@@ -26,6 +27,8 @@
 #include "tests/storage/TempDir.h"
 #include "vehicle/Settings.h"
 #include "vehicle/cars/CarDescription.h"
+#include "vehicle/fx/EffectLibrary.h"
+#include "vehicle/fx/SoundBank.h"
 #include "vehicle/ground/GroundDetection.h"
 
 namespace fs = std::filesystem;
@@ -197,6 +200,19 @@ Reader ReaderFor(const fs::path& relative) {
             std::vector<Velk::GroundConfig> configs;
             return !Velk::GroundDetection::ReadConfigs(j, s, type, configs);
         });
+    if (name == "sound/effects.json")
+        return parsed([](auto& j, auto& s, auto& e) { return !Velk::SoundBank::CheckEffects(j, s, &e); });
+    if (name.rfind("sound/", 0) == 0)
+        return parsed([](auto& j, auto& s, auto& e) {
+            Velk::EngineSoundParams engine;
+            std::vector<Velk::EngineLoopData> loops;
+            float minPitch = 0.5f, maxPitch = 1.5f;
+            return !Velk::SoundBank::ReadEngine(j, s, engine, loops, minPitch, maxPitch, &e);
+        });
+    if (name.rfind("themes/", 0) == 0)
+        return parsed([](auto& j, auto& s, auto& e) { return !Game::LevelTheme::FromJson(j, s, &e) || !e.empty(); });
+    if (name == "fx/particles.json")
+        return parsed([](auto& j, auto& s, auto& e) { return !Velk::EffectLibrary::Check(j, s, &e); });
     if (name == "Settings.json")
         return parsed([](auto& j, auto& s, auto&) {
             bool ok = true;

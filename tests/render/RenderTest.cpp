@@ -1,5 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
+#include "platform/core/Log.h"
+#include "platform/render/Draw2D.h"
+
 #include "platform/render/Camera.h"
 #include "platform/render/Effects.h"
 #include "platform/render/RenderSystem.h"
@@ -238,4 +243,32 @@ TEST(Frustum, BoxTestsAgainstAllSixPlanes) {
     EXPECT_FALSE(RenderSystem::BoundsInFrustum(Bounds({0, 0, 200}, Vector3::one), vp));
     EXPECT_FALSE(RenderSystem::BoundsInFrustum(Bounds({50, 0, 10}, Vector3::one), vp));
     EXPECT_TRUE(RenderSystem::BoundsInFrustum(Bounds({0, 0, 100}, Vector3::one * 4), vp));  // straddles far
+}
+
+// A run that saves one picture at its end draws that frame only.
+TEST_F(SceneFixture, DrawingOnlyScreenshotsSkipsTheOtherFrames) {
+    render->SetDrawsOnlyScreenshots(true);
+    Draw2DBatch batch;
+    batch.vertices.resize(3);
+    Draw2D::Submit(batch);
+    for (int i = 0; i < 5; ++i) world.Tick(1.0f / 60.0f);
+    EXPECT_EQ(render->RenderedFrames(), 0);
+    EXPECT_TRUE(Draw2D::Pending().empty());  // skipped frames do not hoard 2D draws
+    int done = 0;
+    render->screenshotDone.Subscribe([&done](bool) { ++done; });
+    LogCapture quiet;  // the null backend has no pixels to write
+    render->RequestScreenshot((std::filesystem::temp_directory_path() / "crumple-only-shot.png").string());
+    world.Tick(1.0f / 60.0f);
+    EXPECT_EQ(render->RenderedFrames(), 1);
+    EXPECT_EQ(done, 1);
+    world.Tick(1.0f / 60.0f);
+    EXPECT_EQ(render->RenderedFrames(), 1);
+    // A picture some frames on is taken on time, counting skipped frames.
+    render->RequestScreenshotAfter((std::filesystem::temp_directory_path() / "crumple-later-shot.png").string(), 3);
+    world.Tick(1.0f / 60.0f);
+    world.Tick(1.0f / 60.0f);
+    EXPECT_EQ(done, 1);
+    world.Tick(1.0f / 60.0f);
+    EXPECT_EQ(done, 2);
+    EXPECT_EQ(render->RenderedFrames(), 2);
 }

@@ -16,6 +16,7 @@
 #include "vehicle/Wheel.h"
 #include "vehicle/damage/CarDamageSetup.h"
 #include "vehicle/damage/DamageableObject.h"
+#include "vehicle/fx/CarEffectsSetup.h"
 #include "vehicle/ground/GroundDetection.h"
 #include "vehicle/models/CarModelBuilder.h"
 
@@ -177,6 +178,7 @@ platform::Template CarTemplates::Make(const CarDescription& d, CarBuildOptions o
                 // Partners on the same axle: 0-1 front, 2-3 rear.
                 for (std::size_t i = 0; i < 4; ++i) wheels[i]->AntiRollWheel = wheels[i ^ 1u];
                 CarDamageSetup::Apply(root, parts, DamageSettings::ForCar(d.carType));
+                CarEffectsSetup::Apply(root, parts, d.carType);
             }};
 }
 

@@ -18,6 +18,7 @@ void LightObject::InitDamageObject() {
 
 void LightObject::Start() {
     lightIsOn_ = !EnableOnStart;
+    wanted_ = EnableOnStart;
     Switch(EnableOnStart, true);
 }
 
@@ -39,6 +40,8 @@ void LightObject::HardSwitch() {
 }
 
 void LightObject::Switch(bool value, bool forceSwitch) {
+    // Remembered for the repair; a broken lamp stays dark meanwhile.
+    wanted_ = value;
     if (IsDead()) value = false;
     if (value == lightIsOn_) return;
     lightIsOn_ = value;
@@ -72,14 +75,27 @@ platform::Routine LightObject::Fade(bool on, bool force) {
 void LightObject::DoDeath() {
     GlassDO::DoDeath();
     SetLight(false);
+    // Dark at once, whatever fade was running; the asked-for state is kept in wanted_.
+    StopRoutine(fade_);
+    if (IsSoftSwitch && materialForSoftSwitch_) {
+        materialBlock_.SetColor(kEmission, platform::Color{0, 0, 0, 1});
+        if (auto* r = Renderer()) r->SetPropertyBlock(materialBlock_);
+    }
+    lightIsOn_ = false;
 }
 
 void LightObject::RestoreObject() {
     const bool wasDead = IsDead();
     GlassDO::RestoreObject();
-    // A repaired lamp shows the state it was last switched to.
-    if (wasDead && !IsSoftSwitch && Renderer()) HardSwitch();
-    SetLight(lightIsOn_);
+    if (!wasDead) {
+        SetLight(lightIsOn_);
+        return;
+    }
+    // The glass restore put the plain lens back: a soft lamp needs its lit
+    // lens in the slot again. Then the lamp shows the state it was last asked for.
+    if (IsSoftSwitch && materialForSoftSwitch_) SetGlassMaterial(materialForSoftSwitch_);
+    lightIsOn_ = !wanted_;
+    Switch(wanted_, true);
 }
 
 }  // namespace Velk

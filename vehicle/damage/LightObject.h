@@ -21,6 +21,8 @@ public:
     bool EnableOnStart = false;
 
     bool LightIsOn() const { return lightIsOn_; }
+    // What the lamp was last switched to, shown again after a repair.
+    bool WantedOn() const { return wanted_; }
     const platform::MaterialPropertyBlock& MaterialBlock() const { return materialBlock_; }
 
     void InitDamageObject() override;
@@ -40,6 +42,7 @@ private:
 
     bool lampInited_ = false;
     bool lightIsOn_ = false;
+    bool wanted_ = false;
     platform::MaterialPropertyBlock materialBlock_;
     std::shared_ptr<platform::Material> materialForSoftSwitch_;
     platform::RoutineHandle fade_;

@@ -15,6 +15,7 @@
 #include "kit/Analytics.h"
 #include "platform/core/Log.h"
 #include "platform/core/Mathf.h"
+#include "platform/core/Time.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/scene/GameObject.h"
 #include "platform/scene/World.h"
@@ -22,6 +23,7 @@
 #include "vehicle/Constants.h"
 #include "vehicle/PlayerController.h"
 #include "vehicle/camera/CameraController.h"
+#include "vehicle/fx/VehicleSFX.h"
 
 namespace Game {
 
@@ -272,6 +274,18 @@ void Controller::UpdateScore() {
     }
 }
 
+// The car's sound dies away at the end of the run: each frame it loses the
+// frame-time share of what is left, until it is all but gone.
+platform::Routine Controller::FadeOutSound(platform::Ref<Velk::VehicleSFX> sound) {
+    float v = 1.0f;
+    while (sound && v > 1e-3f) {
+        v += (0.0f - v) * platform::Mathf::Clamp01(platform::Time::DeltaTime());
+        sound->SetVolume(v);
+        co_await platform::NextFrame();
+    }
+    if (sound) sound->SetVolume(0.0f);
+}
+
 void Controller::FinishClickHandler() {
     // A tap on finish in the frame the car crosses the line must not end the run twice.
     if (_finishHandled) return;
@@ -279,6 +293,7 @@ void Controller::FinishClickHandler() {
     if (currentCar_) {
         currentCar_->StartEngineDellay = 100000.0f;
         currentCar_->StopEngine();
+        if (auto* sound = currentCar_->GetComponentInChildren<Velk::VehicleSFX>()) StartRoutine(FadeOutSound(sound));
     }
     if (Velk::PlayerController* player = _player.Get()) {
         // The chase camera outlives the player so the finish scene has a view.

@@ -13,6 +13,7 @@
 
 namespace Velk {
 class PlayerController;
+class VehicleSFX;
 }
 
 namespace Game {
@@ -75,6 +76,7 @@ public:
 private:
     UpgradableCarController* PickCar(const std::string& carName);
     platform::Routine FinishLoading();
+    platform::Routine FadeOutSound(platform::Ref<Velk::VehicleSFX> sound);
     platform::Routine RaiseWinScreenAppeared();
     void UpdateArrows();
     void UnbindResetKey();
