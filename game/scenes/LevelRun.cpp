@@ -213,6 +213,9 @@ bool RunLevel(platform::World& world, int modeId, int levelNumber, float seconds
 
 namespace {
 
+// The result screens count up and slide in over about a second.
+constexpr float kResultScreenSettleSeconds = 1.5f;
+
 // The levels that exist, for a usage error: "1-1 to 1-8, 2-1 to 2-8".
 std::string KnownLevels() {
     std::string known;
@@ -288,6 +291,9 @@ int RunLevels(platform::World& world, const platform::CommandLineOptions& opt) {
     // --screenshot: the last level's finish scene, as the player sees it when the run ends.
     if (!opt.screenshot.empty()) {
         if (auto* render = world.GetSystem<platform::RenderSystem>()) {
+            // Let the result screen's count-up and slide-in finish first (these frames are not drawn).
+            for (float t = 0.0f; t < kResultScreenSettleSeconds && !platform::Application::IsQuitting(); t += dt)
+                Step(world, dt);
             render->RequestScreenshot(opt.screenshot);
             Step(world, dt);
             if (platform::Application::IsQuitting()) allOk = false;  // not written
