@@ -4,7 +4,7 @@ namespace platform { class World; }
 
 namespace crumple {
 
-// The first scene until the loading scene exists: a clear screen and a clock.
+// A bare scene to open by name (--scene Boot): a clear screen that logs its start.
 void RegisterBootScene(platform::World& world);
 
 }  // namespace crumple

@@ -54,7 +54,12 @@ void AddEngineSystems(platform::World& world, const platform::CommandLineOptions
     auto& render = world.AddSystem(std::make_unique<RenderSystem>(std::move(backend)));
     // Headless, nothing is drawn: no culling either.
     render.SetDrawsNothing(!window);
-    if (window && opt.screenshot.empty()) {  // screenshots never show the overlay
+    // Headless, the layout still sees the screen size asked for.
+    if (opt.screenWidth > 0 && opt.screenHeight > 0) render.SetFallbackSize(opt.screenWidth, opt.screenHeight);
+    // Screenshots never show the overlay; neither does GL ES (Debian's ImGui backend is built for desktop GL).
+    if (window && window->IsGLES() && opt.screenshot.empty())
+        Log::Info("Developer overlay: not available on an OpenGL ES context");
+    if (window && opt.screenshot.empty() && !window->IsGLES()) {
         auto& overlay = world.AddSystem(std::make_unique<DevOverlay>(window->Handle(), render));
         window->sdlEvent.Subscribe([&overlay](const SDL_Event& e) { overlay.HandleEvent(e); });
     }

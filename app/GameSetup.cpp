@@ -5,6 +5,9 @@
 #include "Services.h"
 #include "ShowcaseScene.h"
 #include "UIShowcaseScene.h"
+#include "game/garage/GarageScene.h"
+#include "game/map/MapScene.h"
+#include "game/play/CoinLedger.h"
 #include "game/play/ScriptedPlayer.h"
 #include "game/scenes/AutopilotRun.h"
 #include "game/scenes/CrashTestScene.h"
@@ -12,10 +15,13 @@
 #include "game/scenes/LevelRun.h"
 #include "game/scenes/LevelScene.h"
 #include "game/scenes/TestTrackScene.h"
+#include "game/screens/BackKey.h"
 #include "game/screens/TestRunnerForLeaderboard.h"
 #include "game/tools/CarTest.h"
 #include "game/tools/CrashTest.h"
+#include "platform/app/StartupHooks.h"
 #include "platform/scene/World.h"
+#include "vehicle/fx/EffectsScene.h"
 #include "vehicle/models/CarGalleryScene.h"
 
 namespace crumple {
@@ -33,16 +39,25 @@ platform::GameSetup MakeGameSetup() {
         RegisterShowcaseScene(world);
         RegisterUIShowcaseScene(world);
         Velk::RegisterCarGalleryScene(world);
+        Velk::RegisterEffectsScene(world);
         Game::FlowScenes::RegisterOthers(world);
+        Game::GarageScene::Register(world);
         Game::LevelScene::RegisterAll(world);
         Game::CrashTestScene::Register(world);
         Game::RegisterLeaderboardDemo(world);
+        Game::MapController::Register(world);
     };
     setup.requiredContent = {"ProjectConfig.json", "Settings.json", "modes.json"};
+    // Escape and Back go back a screen or pause a level; quitting asks first.
+    setup.escapeQuits = false;
+    platform::StartupHooks::Register(platform::StartupPhase::AfterSceneLoad, "Back key", [] { Game::BackKey::Install(); });
     setup.checkOptions = Game::ScriptedPlayer::CheckOptions;
     setup.rendersHeadless = Game::ScriptedPlayer::RendersHeadless;
     setup.customRun = [](platform::World& world, const platform::CommandLineOptions& options) {
-        if (!options.play.empty()) return Game::ScriptedPlayer::Run(world, options);
+        if (!options.play.empty()) {
+            Game::CoinLedger::Start();  // the report's coins_spent
+            return Game::ScriptedPlayer::Run(world, options);
+        }
         if (!options.carTest.empty()) return Game::CarTest::Main(options);
         if (!options.crashTest.empty()) return Game::CrashTest::Main(options);
         if (int levels = Game::RunLevels(world, options); levels != -1) return levels;

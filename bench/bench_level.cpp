@@ -1,7 +1,8 @@
 // A whole level, headless, as the game plays it: the level scene, overlay and
 // autopilot driver of `crumple --level L --autopilot`, seed 1, 1/60 s frames,
 // 60 s of game time, on the main thread only (pin it to one CPU with --cpu N).
-// Prints the average and the slowest one-second window as multiples of real time.
+// Prints the average and the slowest one-second window as multiples of real time, then
+// the same level with five rivals and what their drivers cost.
 //
 //   bench_level [MODE-LEVEL] [--seconds S] [--cpu N]     (default 3-8, 60 s)
 #include <sched.h>
@@ -20,10 +21,18 @@
 #include "game/scenes/LevelRun.h"
 #include "platform/core/Time.h"
 #include "platform/scene/World.h"
+#include "vehicle/ai/RaceAIControl.h"
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
+
+// Simulated seconds per wall second from the end of the first driven frame on.
+double Average(const std::vector<Clock::time_point>& stamps, float frame) {
+    if (stamps.size() < 3) return 0.0;
+    const double wall = std::chrono::duration<double>(stamps.back() - stamps[1]).count();
+    return wall > 0.0 ? static_cast<double>(stamps.size() - 2) * frame / wall : 0.0;
+}
 
 int Usage() {
     std::fprintf(stderr, "usage: bench_level [MODE-LEVEL] [--seconds S] [--cpu N]\n");
@@ -53,8 +62,10 @@ int main(int argc, char** argv) {
     }
 
     // A fresh save for every run, so the level plays the same each time.
-    char dirTemplate[] = "/tmp/bench_level-XXXXXX";
-    const char* dataDir = mkdtemp(dirTemplate);
+    // Under TMPDIR when set: a save on a busy disk waits for every sync.
+    const char* tmp = std::getenv("TMPDIR");
+    std::string dirTemplate = std::string(tmp && *tmp ? tmp : "/tmp") + "/bench_level-XXXXXX";
+    const char* dataDir = mkdtemp(dirTemplate.data());
     if (!dataDir) {
         std::perror("bench_level: mkdtemp");
         return 1;
@@ -69,12 +80,29 @@ int main(int argc, char** argv) {
     stamps.reserve(static_cast<std::size_t>(seconds / kFrame) + 16);
     Game::AutopilotReport report;
     bool ran = false;
+    std::vector<Clock::time_point> rivalStamps;
+    rivalStamps.reserve(stamps.capacity());
+    Game::AutopilotReport rivalsReport;
+    bool ranRivals = false;
+    double driverSeconds = 0.0;
+    long driverSteps = 0;
     auto setup = crumple::MakeGameSetup();
     setup.customRun = [&](platform::World& world, const platform::CommandLineOptions&) {
         Game::SaveController::Init();
         stamps.push_back(Clock::now());
+        // The solo run without rivals, then the same level with five.
+        setenv("CRUMPLE_RIVALS", "0", 1);
         ran = Game::RunLevel(world, parsed->first, parsed->second, seconds, kFrame, report,
                              [&stamps] { stamps.push_back(Clock::now()); });
+        setenv("CRUMPLE_RIVALS", "5", 1);
+        const double driverBefore = Velk::RaceAIControl::StepSeconds();
+        const long stepsBefore = Velk::RaceAIControl::StepCount();
+        rivalStamps.push_back(Clock::now());
+        ranRivals = Game::RunLevel(world, parsed->first, parsed->second, seconds, kFrame, rivalsReport,
+                                   [&rivalStamps] { rivalStamps.push_back(Clock::now()); });
+        driverSeconds = Velk::RaceAIControl::StepSeconds() - driverBefore;
+        driverSteps = Velk::RaceAIControl::StepCount() - stepsBefore;
+        unsetenv("CRUMPLE_RIVALS");
         return 0;
     };
     platform::Application::Run(static_cast<int>(argvRun.size()), argvRun.data(), setup);
@@ -107,5 +135,14 @@ int main(int argc, char** argv) {
     std::printf("(%.1f s of game time, slowest second from %.1f s, car %s, completion %.1f%%, score %.0f)\n",
                 frames * kFrame, static_cast<double>(slowestAt - 1) * kFrame, report.car.c_str(), report.completion,
                 report.score);
+    if (!ranRivals || rivalStamps.size() < 3) {
+        std::fprintf(stderr, "bench_level: level %s with rivals did not run\n", level.c_str());
+        return 1;
+    }
+    const double rivalsWall = std::chrono::duration<double>(rivalStamps.back() - rivalStamps[1]).count();
+    std::printf("sim speed with 5 rivals: %.1f x real time\n", Average(rivalStamps, kFrame));
+    std::printf("rival drivers: %.2f us per bot per physics step (%ld steps), %.1f%% of the run's wall time\n",
+                driverSteps > 0 ? driverSeconds / static_cast<double>(driverSteps) * 1e6 : 0.0, driverSteps,
+                rivalsWall > 0.0 ? 100.0 * driverSeconds / rivalsWall : 0.0);
     return 0;
 }

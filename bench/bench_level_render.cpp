@@ -1,6 +1,6 @@
 // CPU time of one rendered frame of each level's opening view (GL, offscreen
 // window, glFinish included), with the frame's draw calls and triangles.
-//   bench_level_render [SCENE...]      (default: the first level of every mode)
+//   bench_level_render [--content DIR] [SCENE...]   (default: the first level of every mode)
 #include <epoxy/gl.h>
 
 #include <algorithm>
@@ -22,6 +22,11 @@ using namespace platform;
 int main(int argc, char** argv) {
     DataAssets::SetContentRoot(CRUMPLE_CONTENT_DIR);
     std::vector<std::string> scenes(argv + 1, argv + argc);
+    // --content DIR: another content folder (a theme changed by hand, to see what it costs).
+    if (scenes.size() >= 2 && scenes[0] == "--content") {
+        DataAssets::SetContentRoot(scenes[1]);
+        scenes.erase(scenes.begin(), scenes.begin() + 2);
+    }
     if (scenes.empty())
         for (const auto& mode : Game::MapConfigsCollection::Shared()->mapConfigs.at(0).mapConfigs)
             if (!mode->levels.empty()) scenes.push_back(mode->levels.front().scene);

@@ -6,6 +6,7 @@ set -euo pipefail
 PACKAGES=(
   build-essential cmake ninja-build pkg-config git
   libsdl2-dev libepoxy-dev libgl-dev libegl-dev libgl1-mesa-dri libglx-mesa0
+  libegl-mesa0 libgles2
   libbullet-dev libopenal-dev
   libsqlite3-dev nlohmann-json3-dev libcli11-dev
   libstb-dev libcurl4-openssl-dev libimgui-dev

@@ -132,8 +132,10 @@ void CarControllerInput::TouchDrag(float k, float dt) {
             if (!InputHelper::IsOverUI(t.position)) {
                 rotateTouchId_ = t.fingerId;
                 ManualCameraRotation = true;
+                return;
             }
-            return;
+            // A new finger on the controls is no drag; after a lift, look past them for a free finger.
+            if (onlyBegun) return;
         }
     };
     if (count != touchCount_) {
@@ -185,7 +187,7 @@ void CarControllerInput::ReadKeyMode() {
     const float v = Input::GetAxis(VerticalAxis);
     const float h = Input::GetAxis(HorizontalAxis);
     if (IsControlsActive) {
-        targetHorizontal_ = h;
+        if (!SteerFromScreen) targetHorizontal_ = h;
         acceleration_ = Mathf::Clamp(v, 0.0f, 1.0f);
         brakeReverse_ = -Mathf::Clamp(v, -1.0f, 0.0f);
         handBrake_ = Input::GetKey(HandBrakeKey);
@@ -203,7 +205,7 @@ void CarControllerInput::ReadBindingMode() {
     const float steer = Input::GetAxis(SteerAxis);
     const float brake = Input::GetAxis(BrakeReverseAxis);
     if (IsControlsActive) {
-        targetHorizontal_ = steer;
+        if (!SteerFromScreen) targetHorizontal_ = steer;
         acceleration_ = Input::GetAxis(AccelerationAxis);
         brakeReverse_ = brake;
         handBrake_ = Input::GetButton(HandBrakeButton);

@@ -96,6 +96,8 @@ public:
     float SlingshotHorizontal = 0.0f;
     float SlingshotVertical = 0.0f;
     float TargetHorizontal() const { return targetHorizontal_; }
+    // Set while the tilt or on-screen wheel steers: the keys and sticks then leave steering alone.
+    bool SteerFromScreen = false;
 
     // On-screen controls and the slingshot.
     void SetSteer(float value);

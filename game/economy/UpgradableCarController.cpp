@@ -2,6 +2,8 @@
 
 #include "game/economy/UpgradeTables.h"
 #include "platform/scene/GameObject.h"
+#include "vehicle/bike/BikeController.h"
+#include "vehicle/bike/BikeDescription.h"
 #include "vehicle/cars/CarTemplates.h"
 #include "vehicle/damage/VehicleDamageController.h"
 
@@ -51,6 +53,13 @@ platform::Routine UpgradableCarController::WaitForEngine() {
 }
 
 std::optional<platform::Template> UpgradableCarController::MakeTemplate(std::string_view carType) {
+    if (Velk::BikeDescription::IsBike(carType)) {
+        // A motorcycle keeps its balance on top of the upgradable drivetrain.
+        auto bike = [](platform::GameObject& root) -> Velk::CarController& {
+            return root.AddComponent<Velk::BikeControllerOf<UpgradableCarController>>();
+        };
+        return Velk::CarTemplates::Make(carType, {}, bike);
+    }
     auto add = [type = CarFromString(carType).value_or(Car::Velk86_Stock)](
                    platform::GameObject& root) -> Velk::CarController& {
         auto& car = root.AddComponent<UpgradableCarController>();

@@ -1,8 +1,12 @@
+#include "game/track/Breakable.h"
+#include "game/track/Coins.h"
+#include "game/track/Slingshot.h"
 #include "game/play/PlayReport.h"
 
 #include <fstream>
 
 #include "game/economy/Wallet.h"
+#include "game/play/CoinLedger.h"
 #include "game/level/MapConfig.h"
 #include "game/level/run/CheckpointController.h"
 #include "game/level/SaveController.h"
@@ -68,6 +72,7 @@ JsonValue PlayReport::Collect(const std::vector<std::string>& logErrors, const R
     platform::World* world = platform::World::TryCurrent();
     r.Set("scene", world ? world->ActiveScene().Name() : std::string());
     r.Set("wallet", Wallet::Money());
+    r.Set("coins_spent", CoinLedger::Spent());
     r.Set("selected_car", SaveController::CurrentCarName());
     JsonValue upgrades;
     r.Set("owned_cars", Cars(upgrades));
@@ -79,19 +84,39 @@ JsonValue PlayReport::Collect(const std::vector<std::string>& logErrors, const R
     r.Set("time_scale", platform::Time::TimeScale());
 
     // The player's car while a level runs.
-    JsonValue position, checkpoints;
+    JsonValue position, checkpoints, driven;
     Controller* run = Controller::Instance();
     if (UpgradableCarController* car = run ? run->CurrentCar() : nullptr) {
         position = Vector(car->GetTransform().Position());
+        driven = car->VehicleName;
         CheckpointController* passed = CheckpointController::Instance();
         checkpoints = passed ? passed->PassedCount(*car) : 0;
     }
     r.Set("car_position", position);
+    r.Set("driven_car", driven);
     r.Set("checkpoints", checkpoints);
+    // Track life while a level runs: coins collected, props broken, the slingshot start.
+    JsonValue picked, broken, sling;
+    if (run) {
+        CoinsController* coins = CoinsController::Instance();
+        picked = coins ? coins->CoinsPicked() : 0;
+        broken = Breakable::BrokenCount();
+        if (Slingshot* s = Slingshot::Instance()) {
+            sling = JsonValue::MakeObject();
+            sling.Set("pull", s->Pull());
+            sling.Set("shot", s->IsShot());
+            sling.Set("launch_speed", s->LaunchSpeed());
+        }
+    }
+    r.Set("coins_picked", picked);
+    r.Set("track_coins", CoinsController::TotalCredited());
+    r.Set("props_broken", broken);
+    r.Set("slingshot", sling);
     JsonValue rewards = JsonValue::MakeObject();
     for (const auto& [reason, coins] : played.rewards) rewards.Set(ToString(reason), coins);
     r.Set("rewards", rewards);
     r.Set("ads_shown", RuvuveroderadUra::Advertisement::AdController::AdsShown());
+    r.Set("controls_scheme", played.controlsScheme.empty() ? JsonValue() : JsonValue(played.controlsScheme));
 
     JsonValue errors = JsonValue::MakeArray();
     for (const auto& e : logErrors) errors.Push(e);

@@ -20,6 +20,8 @@ public:
         double simSeconds = 0.0;
         // What the win screen listed for the last completed run, in its order.
         std::vector<std::pair<RewardReason, int>> rewards;
+        // The touch control scheme last in use ("buttons", "tilt", "wheel"); empty when none showed.
+        std::string controlsScheme;
     };
     // The state now.
     static platform::JsonValue Collect(const std::vector<std::string>& logErrors, const Run& run);

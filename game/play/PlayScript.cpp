@@ -140,6 +140,38 @@ Parsed ParseLine(const std::string& text) {
         if (!level) return Fail("open-level takes MODE-LEVEL, e.g. 3-1");
         c.modeId = level->first;
         c.levelNumber = level->second;
+    } else if (verb == "touch") {
+        c.kind = K::Touch;
+        auto words = Words(rest);
+        if (words.size() < 2 || (words.back() != "down" && words.back() != "up"))
+            return Fail("touch takes a control's name and down or up");
+        c.on = words.back() == "down";
+        const std::size_t end = rest.rfind(words.back());
+        if (!NameAndLimit(Trim(std::string_view(rest).substr(0, end)), c.argument, nullptr, why)) return Fail(why);
+    } else if (verb == "slide") {
+        c.kind = K::Slide;
+        // Two names: each one word, or quoted.
+        std::string first = rest, second;
+        if (!rest.empty() && rest.front() == '"') {
+            const std::size_t close = rest.find('"', 1);
+            if (close == std::string::npos) return Fail("the quote is not closed");
+            first = rest.substr(0, close + 1);
+            second = Trim(std::string_view(rest).substr(close + 1));
+        } else {
+            const std::size_t space = rest.find_first_of(" \t");
+            if (space != std::string::npos) {
+                first = rest.substr(0, space);
+                second = Trim(std::string_view(rest).substr(space));
+            }
+        }
+        if (second.empty()) return Fail("slide takes two control names: where the finger is and where it goes");
+        if (!NameAndLimit(first, c.argument, nullptr, why) || !NameAndLimit(second, c.target, nullptr, why))
+            return Fail(why);
+    } else if (verb == "tilt") {
+        c.kind = K::Tilt;
+        auto d = Words(rest).size() == 1 ? Seconds(rest) : std::nullopt;
+        if (!d || *d < -90.0f || *d > 90.0f) return Fail("tilt takes the roll in degrees, -90 to 90 (right positive)");
+        c.degrees = *d;
     } else {
         return Fail(platform::Format("unknown command '{0}'", verb));
     }

@@ -12,7 +12,7 @@
 namespace Game {
 
 struct PlayCommand {
-    enum class Kind { Wait, UntilScene, Tap, UntilTap, Key, Autopilot, ExpectText, Screenshot, OpenLevel };
+    enum class Kind { Wait, UntilScene, Tap, UntilTap, Key, Autopilot, ExpectText, Screenshot, OpenLevel, Touch, Slide, Tilt };
     Kind kind = Kind::Wait;
     int line = 0;          // one-based
     std::string text;      // the command as written, without comment and outer spaces
@@ -22,6 +22,8 @@ struct PlayCommand {
     platform::KeyCode key = platform::KeyCode::None;
     int modeId = 0;        // open-level: zero-based mode
     int levelNumber = 0;   // open-level: one-based level
+    std::string target;    // slide: the element the finger ends on
+    float degrees = 0.0f;  // tilt: the device's roll, right positive
 };
 
 class PlayScript {

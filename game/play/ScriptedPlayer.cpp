@@ -25,7 +25,15 @@
 #include "platform/render/RenderSystem.h"
 #include "platform/scene/GameObject.h"
 #include "platform/scene/World.h"
+#include "platform/ui/Graphic.h"
+#include "platform/ui/RectTransform.h"
 #include "platform/ui/Selectable.h"
+#include "platform/ui/UISystem.h"
+#include "vehicle/ui/MobileUI.h"
+
+#include <algorithm>
+#include <cctype>
+#include <map>
 
 namespace Game {
 
@@ -58,7 +66,7 @@ public:
     }
 
     PlayReport::Run Played(std::string failure) const {
-        return PlayReport::Run{std::move(failure), frames_, static_cast<double>(frames_) * dt_, rewards_};
+        return PlayReport::Run{std::move(failure), frames_, static_cast<double>(frames_) * dt_, rewards_, scheme_};
     }
 
 private:
@@ -78,6 +86,127 @@ private:
         // The win screen's list, kept for the report after the finish scene is gone.
         if (RewardsController* rewards = RewardsController::Instance(); rewards && !rewards->Rewards().empty())
             rewards_ = rewards->Rewards();
+        if (const Velk::MobileUI* mobile = Velk::MobileUI::Active()) {
+            std::string name = mobile->SelectedName();
+            std::transform(name.begin(), name.end(), name.begin(), [](unsigned char c) { return std::tolower(c); });
+            if (!name.empty()) scheme_ = name;
+        }
+    }
+
+    // An active element a finger can press by its object name (any case): a
+    // touch control, the steering wheel, a button. Its centre, or why not.
+    bool TouchTarget(const std::string& name, platform::Vector2& at, std::string& why) {
+        std::vector<std::string> names;
+        for (platform::Graphic* g : world_.FindObjectsOfType<platform::Graphic>(false)) {
+            if (!g->raycastTarget || !g->IsActiveAndEnabled()) continue;
+            const std::string& own = g->GetGameObject().Name();
+            if (!ScreenQuery::SameIgnoringCase(own, name)) {
+                names.push_back(own);
+                continue;
+            }
+            at = g->GetRectTransform().ScreenRect().Center();
+            auto* ui = platform::UISystem::Find();
+            const auto hits = ui ? ui->RaycastAll(at) : std::vector<platform::RaycastResult>{};
+            if (!hits.empty())
+                for (platform::GameObject* o = hits.front().gameObject; o; o = o->ParentObject())
+                    if (o == &g->GetGameObject()) return true;
+            why = hits.empty() ? Format("nothing takes a touch at the centre of '{0}' (off screen?)", name)
+                               : Format("'{0}' is covered: a touch on it would reach {1}", name,
+                                        hits.front().gameObject->Name());
+            return false;
+        }
+        std::sort(names.begin(), names.end());
+        names.erase(std::unique(names.begin(), names.end()), names.end());
+        why = Format("no active element a finger can press is named '{0}' (on screen: {1})", name, List(names));
+        return false;
+    }
+
+    // Finger ids from 1 up (0 is the mouse acting as a touch), one per held element.
+    int FreeFinger() const {
+        for (int id = 1;; ++id) {
+            bool used = false;
+            for (const auto& [n, f] : fingers_) used = used || f.id == id;
+            if (!used) return id;
+        }
+    }
+
+    bool Touch(const PlayCommand& c, std::string& why) {
+        platform::ScriptedInput* in = Input();
+        if (!in) {
+            why = "the game has no input system";
+            return false;
+        }
+        const std::string key = Lower(c.argument);
+        auto held = fingers_.find(key);
+        if (!c.on) {
+            if (held == fingers_.end()) {
+                why = Format("no finger is on '{0}'", c.argument);
+                return false;
+            }
+            in->TouchUp(held->second.id, held->second.at);
+            fingers_.erase(held);
+            Frame();
+            return true;
+        }
+        if (held != fingers_.end()) {
+            why = Format("a finger is already on '{0}'", c.argument);
+            return false;
+        }
+        platform::Vector2 at;
+        if (!TouchTarget(c.argument, at, why)) return false;
+        const int id = FreeFinger();
+        in->TouchDown(id, at);
+        fingers_[key] = Finger{id, at};
+        Frame();
+        return true;
+    }
+
+    // The finger on the first element (put down there first when none is)
+    // moves to the second over a few frames and stays down there.
+    bool Slide(const PlayCommand& c, std::string& why) {
+        platform::ScriptedInput* in = Input();
+        if (!in) {
+            why = "the game has no input system";
+            return false;
+        }
+        platform::Vector2 to;
+        if (!TouchTarget(c.target, to, why)) return false;
+        const std::string from = Lower(c.argument);
+        if (!fingers_.count(from)) {
+            PlayCommand down = c;
+            down.kind = K::Touch;
+            down.on = true;
+            if (!Touch(down, why)) return false;
+        }
+        Finger f = fingers_[from];
+        fingers_.erase(from);
+        constexpr int kSteps = 6;
+        for (int i = 1; i <= kSteps; ++i) {
+            const float t = static_cast<float>(i) / kSteps;
+            in->TouchMove(f.id, f.at + (to - f.at) * t);
+            Frame();
+        }
+        f.at = to;
+        fingers_[Lower(c.target)] = f;
+        return true;
+    }
+
+    bool Tilt(const PlayCommand& c, std::string& why) {
+        platform::ScriptedInput* in = Input();
+        if (!in) {
+            why = "the game has no input system";
+            return false;
+        }
+        // Roll in degrees as the tilt steering reads it: x = degrees / 90 g.
+        const float x = c.degrees / 90.0f;
+        in->SetAcceleration({x, 0.0f, -std::sqrt(std::max(0.0f, 1.0f - x * x))});
+        Frame();
+        return true;
+    }
+
+    static std::string Lower(std::string s) {
+        std::transform(s.begin(), s.end(), s.begin(), [](unsigned char ch) { return std::tolower(ch); });
+        return s;
     }
 
     platform::ScriptedInput* Input() {
@@ -212,6 +341,9 @@ private:
                 why = Format("no text on screen contains '{0}'", c.argument);
                 return false;
             case K::Screenshot: return Screenshot(c.argument, why);
+            case K::Touch: return Touch(c, why);
+            case K::Slide: return Slide(c, why);
+            case K::Tilt: return Tilt(c, why);
             case K::OpenLevel:
                 if (!StartScreen::StartLevel(c.modeId, c.levelNumber)) {
                     why = "there is no such level";
@@ -229,6 +361,12 @@ private:
     const float dt_;
     long frames_ = 0;
     std::vector<std::pair<RewardReason, int>> rewards_;
+    std::string scheme_;
+    struct Finger {
+        int id = 1;
+        platform::Vector2 at;
+    };
+    std::map<std::string, Finger> fingers_;  // by the lower-case name of the element under it
     bool autopilot_ = false;
     platform::Ref<Controller> drivenRun_;
     platform::InputSystem* system_ = nullptr;

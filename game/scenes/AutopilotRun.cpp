@@ -40,6 +40,8 @@ JsonValue AutopilotReport::ToJson() const {
         for (const auto& [reason, amount] : rewards) paid.Set(reason, amount);
         j.Set("rewards", paid);
         j.Set("checkpoints", checkpoints);
+        j.Set("coins_picked", coinsPicked);
+        j.Set("props_broken", propsBroken);
     }
     j.Set("sim_seconds", simSeconds);
     j.Set("wall_seconds", wallSeconds);

@@ -32,6 +32,8 @@ struct AutopilotReport {
     bool levelRun = false;
     int wallet = 0;           // the balance after the run
     int checkpoints = 0;      // passed by the player's car
+    int coinsPicked = 0;      // track coins the player's car collected (their value is in `coins`)
+    int propsBroken = 0;      // breakable props broken
     // Reason -> coins, in the order the win screen lists them.
     std::vector<std::pair<std::string, int>> rewards;
     double simSeconds = 0.0;

@@ -9,6 +9,8 @@
 #include "game/screens/KeyboardHelper.h"
 #include "game/screens/RespawnBtn.h"
 #include "game/screens/SaveStateNotice.h"
+#include "game/screens/BackKey.h"
+#include "game/screens/SettingsPanel.h"
 #include "game/screens/ScoreSlider.h"
 #include "game/screens/UIKit.h"
 #include "game/screens/run/RewardIndicatorsView.h"
@@ -75,7 +77,8 @@ void FlowScenes::BuildLoading() {
 
     auto& go = GameObject::Create("LoadingScene");
     auto& loading = go.AddComponent<LoadingScene>();
-    loading.MainScene = StartScreen;
+    // The garage; the developer start screen in a build without one.
+    loading.MainScene = Screens::Garage();
     loading.loadingUI = &bar;
     loading.blurCanvasGroup = &group;
     loading.mapConfigsCollection = MapConfigsCollection::Shared();
@@ -125,9 +128,10 @@ void FlowScenes::BuildOverlay() {
     hint.GetGameObject().SetActive(false);
     ui.keyboardHelper = &helper;
     ui.doShowKeyboardHelper = true;
+    SettingsPanel::Build(root, Screens::Garage());
 }
 
-void FlowScenes::BuildFinish() { FinishScene::Build(StartScreen); }
+void FlowScenes::BuildFinish() { FinishScene::Build(Screens::Garage()); }
 
 void FlowScenes::BuildStartScreen() {
     Backdrop({0.1f, 0.12f, 0.17f, 1});

@@ -18,8 +18,12 @@
 #include "game/level/run/FinishController.h"
 #include "game/scenes/AutopilotRun.h"
 #include "game/scenes/FlowScenes.h"
+#include "game/scenes/LevelRivals.h"
 #include "game/scenes/LevelTrack.h"
 #include "game/scenes/TrackAutopilot.h"
+#include "game/track/Breakable.h"
+#include "game/track/Coins.h"
+#include "game/track/Slingshot.h"
 #include "game/screens/run/LoseScreen.h"
 #include "game/screens/run/WinScreen.h"
 #include "game/scenes/StartScreen.h"
@@ -99,6 +103,16 @@ TrackAutopilot* AttachAutopilot(Controller& run) {
     }
     pilot->SetEnabled(true);
     car->CarControl = static_cast<Velk::ICarControl*>(pilot);
+    // A slingshot start: the driver pulls it half way and lets go, and drives from the
+    // shot on (held in the cradle it would take itself for stuck).
+    if (Slingshot* slingshot = Slingshot::Instance(); slingshot && !slingshot->IsShot()) {
+        pilot->SetEnabled(false);
+        platform::Ref<TrackAutopilot> held = pilot;
+        slingshot->OnShot.Subscribe(*pilot, [held] {
+            if (held) held->SetEnabled(true);
+        });
+        slingshot->AutoLaunch(1.5f);
+    }
     return pilot;
 }
 
@@ -121,6 +135,7 @@ bool RunLevel(platform::World& world, int modeId, int levelNumber, float seconds
               const std::function<void()>& afterFrame) {
     const auto wallStart = std::chrono::steady_clock::now();
     report = {};
+    RivalsWatch::Last() = {};
     report.level = LevelName(modeId, levelNumber);
     report.levelRun = true;
     ChooseCar();
@@ -135,6 +150,13 @@ bool RunLevel(platform::World& world, int modeId, int levelNumber, float seconds
             SaveController::UnlockCar(car);
             SaveController::SetCurrentCarName(car);
         }
+    } else if (const auto& cars = Velk::B::GameSettings().AvailableVehicles;
+               pick && *pick && std::find(cars.begin(), cars.end(), pick) != cars.end()) {
+        // CRUMPLE_LEVEL_CAR=<car type>: that car, unlocked for the run.
+        SaveController::UnlockCar(pick);
+        SaveController::SetCurrentCarName(pick);
+    } else if (pick && *pick) {
+        Log::WarningFormat("CRUMPLE_LEVEL_CAR: no car \"{0}\"; driving the stored car", pick);
     }
     // The engine starts only once the keyboard hint was accepted; the driver has read it.
     SaveController::SetIsKeyboardHelperAccepted(true);
@@ -184,17 +206,27 @@ bool RunLevel(platform::World& world, int modeId, int levelNumber, float seconds
     report.simSeconds = platform::Time::GameTime() - simStart;
     if (!run) return false;
     const bool completed = run->IsAtFinish();
+    // Rivals still on the track race on while the run's time lasts.
+    if (completed)
+        RivalsWatch::RaceOn([&] { Step(world, dt); }, frames - std::lround((platform::Time::GameTime() - simStart) / dt));
     const int best = std::min(run->BestScoreInThisIteration(), maxScore);
     // Out of time: the driver gives up through the finish button, as a player would.
     if (!completed) run->FinishClickHandler();
     for (int i = 0; i < 240 && !FinishController::Instance(); ++i) Step(world, dt);
     // The finish scene has stored the run; one more frame lets it settle.
     Step(world, dt);
-    WaitForPayment(world, dt, moneyBefore);
+    // Track coins are credited as they land (and the rest when the run ends): the
+    // finish scene's payment is what comes on top of them.
+    CoinsController* trackCoins = CoinsController::Instance();
+    if (trackCoins) trackCoins->Settle();
+    WaitForPayment(world, dt, moneyBefore + (trackCoins ? trackCoins->CoinsCredited() : 0));
+    RivalsWatch::Snapshot();
     report.completed = completed;
     report.score = static_cast<float>(run ? run->BestScoreInThisIteration() : best);
     report.completion = maxScore > 0 ? 100.0f * static_cast<float>(best) / static_cast<float>(maxScore) : 0.0f;
     report.wallet = Wallet::Money();
+    if (CoinsController* coins = CoinsController::Instance()) report.coinsPicked = coins->CoinsPicked();
+    report.propsBroken = Breakable::BrokenCount();
     report.coins = report.wallet - moneyBefore;
     if (RewardsController* rewards = RewardsController::Instance())
         for (const auto& [reason, coins] : rewards->Rewards()) report.rewards.emplace_back(ToString(reason), coins);
@@ -280,12 +312,16 @@ int RunLevels(platform::World& world, const platform::CommandLineOptions& opt) {
         AutopilotReport report;
         const bool ran = RunLevel(world, modeId, levelNumber, opt.seconds, dt, report);
         allOk = allOk && ran && report.completed;
-        reports.Push(report.ToJson());
+        platform::JsonValue levelReport = report.ToJson();
+        RivalsWatch::AddToReport(levelReport);
+        reports.Push(std::move(levelReport));
         if (runs.size() > 1 || opt.report.empty())
             std::printf("level %-5s car %-13s completion %5.1f%%  score %5.0f  %-9s top %5.1f km/h  gears %3d  sim %6.1f s  wall %5.1f s%s\n",
                         report.level.c_str(), report.car.c_str(), report.completion, report.score,
                         report.completed ? "completed" : "not done", report.topSpeedKmh, report.gearChanges,
                         report.simSeconds, report.wallSeconds, ran ? "" : "  (could not run)");
+        if (runs.size() > 1 || opt.report.empty())
+            if (const std::string rivals = RivalsWatch::Summary(); !rivals.empty()) std::printf("      %s\n", rivals.c_str());
         std::fflush(stdout);
     }
     // --screenshot: the last level's finish scene, as the player sees it when the run ends.

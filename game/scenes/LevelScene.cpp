@@ -14,6 +14,7 @@
 #include "game/level/run/TrackBoundary.h"
 #include "game/scenes/LevelScenery.h"
 #include "game/scenes/LevelTheme.h"
+#include "game/scenes/LevelRivals.h"
 #include "game/scenes/LevelTrack.h"
 #include "game/scenes/PlayerRig.h"
 #include "game/scenes/TrackBuilder.h"
@@ -21,15 +22,25 @@
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
 #include "platform/physics/Collider.h"
+#include "platform/physics/Layers.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/render/Effects.h"
 #include "platform/render/Light.h"
 #include "platform/render/Renderer.h"
 #include "platform/scene/World.h"
+#include "vehicle/CarControllerInput.h"
+#include "vehicle/PlayerController.h"
 #include "vehicle/Settings.h"
+#include "vehicle/camera/LevelCameras.h"
+#include "vehicle/ui/DisappearingText.h"
+#include "vehicle/ui/CarStateUI.h"
+#include "vehicle/ui/DrivingLayout.h"
+#include "vehicle/ui/MobileUI.h"
+#include "platform/text/Localization.h"
 #include "vehicle/cars/CarTemplates.h"
 #include "vehicle/camera/CameraTemplates.h"
 #include "vehicle/ground/GroundDetection.h"
+#include "game/track/TrackLife.h"
 
 namespace Game {
 
@@ -252,17 +263,21 @@ const Level* FindLevel(std::string_view scene) {
 
 }  // namespace
 
-void LevelScene::Build(const Level& level, const LevelTrack& track) {
+LevelTheme LevelScene::LoadTheme(const Level& level, const LevelTrack& track) {
     auto theme = LevelTheme::Load(track.theme);
-    if (!theme) {
-        platform::Log::ErrorFormat("Level scene {0}: theme \"{1}\" could not be read; the plain one is used", level.scene,
-                                   track.theme);
-        theme.emplace();
-    }
+    if (theme) return *theme;
+    platform::Log::ErrorFormat("Level scene {0}: theme \"{1}\" could not be read; the plain one is used", level.scene,
+                               track.theme);
+    return {};
+}
+
+// The run adds its checkpoint controller, cars and controller to the place.
+std::vector<Checkpoint*> LevelScene::BuildPlace(const Level& level, const LevelTrack& track, const LevelTheme& theme,
+                                                bool forRun) {
     const float finishZ = static_cast<float>(level.maxPossibleScore);
-    LevelScenery scenery(*theme, {track.roadWidth * 0.5f, -40.0f, finishZ + 160.0f});
+    LevelScenery scenery(theme, {track.roadWidth * 0.5f, -40.0f, finishZ + 160.0f});
     scenery.Light();
-    platform::Instantiate(Velk::GroundDetection::ContentTemplate());
+    if (forRun) platform::Instantiate(Velk::GroundDetection::ContentTemplate());
     GameObject& sceneryRoot = GameObject::Create("Scenery");
     TrackBuilder sb(&sceneryRoot.GetTransform());
     scenery.Build(sb);
@@ -271,10 +286,12 @@ void LevelScene::Build(const Level& level, const LevelTrack& track) {
     bounds.minY = scenery.Limits().minY;
     GameObject& root = GameObject::Create("Track");
     TrackBuilder b(&root.GetTransform());
-    Palette p(*theme);
+    Palette p(theme);
     platform::RandomGenerator rng(static_cast<std::uint32_t>(std::hash<std::string>{}(level.scene)));
     std::vector<Checkpoint*> gates;
+    TrackLife life(root.GetTransform(), track.roadWidth, forRun, static_cast<unsigned>(std::hash<std::string>{}(level.scene) >> 3));
     for (const auto& piece : track.pieces) {
+        if (life.Build(piece)) continue;
         switch (piece.type) {
         case TrackPiece::Type::Ramp:
             Kicker(b, p.ramp, {piece.x, 0, piece.z}, piece.width, piece.length, piece.height);
@@ -288,13 +305,57 @@ void LevelScene::Build(const Level& level, const LevelTrack& track) {
         case TrackPiece::Type::Checkpoint:
             gates.push_back(&CheckpointGate(root.GetTransform(), p, piece, track.roadWidth));
             break;
+        default: break;  // built by the track life above
         }
     }
+    life.Finish();
+    return gates;
+}
+
+void LevelScene::BuildView(const Level& level, const LevelTrack& track) {
+    BuildPlace(level, track, LoadTheme(level, track), false);
+}
+
+void LevelScene::Build(const Level& level, const LevelTrack& track) {
+    const LevelTheme theme = LoadTheme(level, track);
+    std::vector<Checkpoint*> gates = BuildPlace(level, track, theme, true);
     if (!gates.empty() || level.requireCheckpoints) Checkpoints(std::move(gates));
+    const float finishZ = static_cast<float>(level.maxPossibleScore);
 
     auto& start = GameObject::Create("Start");
     start.GetTransform().SetPositionAndRotation({0, 0, 2}, Quaternion::identity);
     PlayerRig::Build(start.GetTransform());
+    // A cinematic camera takes the car out of the infinite-health offer.
+    LevelCameras::Build(level.scene, [] {
+        Controller* run = Controller::Instance();
+        if (UpgradableCarController* car = run ? run->CurrentCar() : nullptr) car->SetIsInfiniteHp(false);
+    });
+    // A sign over the road past the start line, gone once the car drives through it.
+    {
+        auto& sign = GameObject::Create("Start sign");
+        // Out of the way of the camera's and the drivers' rays: only a car passing through counts.
+        if (const int layer = platform::Layers::NameToLayer("Ignore Raycast"); layer >= 0) sign.SetLayer(layer);
+        sign.GetTransform().SetPosition({0, 0, 24});
+        auto& trigger = sign.AddComponent<platform::BoxCollider>();
+        trigger.SetCenter({0, 2, 0});
+        trigger.SetSize({track.roadWidth, 4, 1});
+        trigger.SetIsTrigger(true);
+        auto& label = GameObject::Create("Start sign text", &sign.GetTransform());
+        label.GetTransform().SetLocalPosition({0, 3.2f, 0});
+        auto& text = label.AddComponent<platform::TextMesh>();
+        text.characterSize = 1.4f;
+        text.color = Color(1, 0.85f, 0.15f, 1);
+        text.SetText(platform::Localization::Translate("level.sign.start"));
+        auto& fade = sign.AddComponent<Velk::DisappearingText>();
+        fade.Text = &text;
+    }
+    // The dashboard, and on a phone the touch controls, follow the player's car.
+    platform::Ref<GameObject> dashboard, mobileControls;
+    if (auto* player = platform::FindObjectOfType<Velk::PlayerController>(true)) {
+        dashboard = &Velk::DrivingLayout::BuildDashboard(*player).GetGameObject();
+        if (auto* input = player->GetComponentInChildren<Velk::CarControllerInput>(true))
+            mobileControls = &Velk::DrivingLayout::BuildMobileControls(*input, *player).GetGameObject();
+    }
 
     auto& controllerObject = GameObject::Create("Controller");
     controllerObject.SetActive(false);
@@ -302,7 +363,7 @@ void LevelScene::Build(const Level& level, const LevelTrack& track) {
     controller.finishAdditiveScene = FinishScene;
     controller.additiveUIScene = OverlayScene;
     controller.minSpeedToShowFinish = track.minSpeedToShowFinish;
-    controller.finishObjectPrefab = FinishTemplate(track.roadWidth, *theme);
+    controller.finishObjectPrefab = FinishTemplate(track.roadWidth, theme);
     controller.finishObjectSettings = {{0, 0, finishZ}, {0, 0, 0}, track.enableRamp, track.enableRampShortRoad};
     // The player's car waits on the start line, the others in a row beside
     // the road: the physics still sees the colliders of inactive cars.
@@ -320,7 +381,16 @@ void LevelScene::Build(const Level& level, const LevelTrack& track) {
         if (name != chosen) car.SetActive(false);
         if (auto* c = car.GetComponent<UpgradableCarController>()) controller.cars.emplace_back(c);
     }
+    // Once the run is over the win or lose screen takes the fingers: the driving controls go.
+    auto hideDriving = [dashboard, mobileControls] {
+        for (const auto& o : {dashboard, mobileControls})
+            if (o) o->SetActive(false);
+    };
+    controller.OnWinScreenAppeared.Subscribe(controller, hideDriving);
+    controller.OnLoseScreenAppeared.Subscribe(controller, hideDriving);
     controllerObject.SetActive(true);
+    // Rivals wait on the grid for the player's engine.
+    LevelRivals::Build(level, track);
 }
 
 void LevelScene::RegisterAll(platform::World& world) {

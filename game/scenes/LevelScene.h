@@ -2,6 +2,9 @@
 // Level scenes: one per level of the modes, each built from its track file,
 // with the player's rig, every drivable car (inactive) and the run controller.
 #include <string>
+#include <vector>
+
+#include "game/scenes/LevelTheme.h"
 
 namespace platform {
 class World;
@@ -11,6 +14,7 @@ namespace Game {
 
 struct Level;
 struct LevelTrack;
+class Checkpoint;
 
 struct LevelScene {
     static constexpr const char* OverlayScene = "Overlay";
@@ -22,6 +26,14 @@ struct LevelScene {
     static void RegisterAll(platform::World& world);
     // Builds the level into the scene being loaded.
     static void Build(const Level& level, const LevelTrack& track);
+    // Only the level's place (sky, scenery, the track's pieces), without cars
+    // or a run: what a picture of the level shows.
+    static void BuildView(const Level& level, const LevelTrack& track);
+
+private:
+    static LevelTheme LoadTheme(const Level& level, const LevelTrack& track);
+    static std::vector<Checkpoint*> BuildPlace(const Level& level, const LevelTrack& track, const LevelTheme& theme,
+                                               bool forRun);
 };
 
 }  // namespace Game

@@ -111,6 +111,7 @@ void LevelScenery::Light() const {
     RenderSettings::fogColor = theme_.fogColor;
     RenderSettings::skyColor = theme_.skyTop;
     RenderSettings::horizonColor = theme_.horizon;
+    RenderSettings::cloudCover = theme_.clouds;
     RenderSettings::shadowDistance = 80.0f;
     auto& sun = GameObject::Create("Sun");
     sun.GetTransform().SetRotation(Quaternion::Euler(theme_.sunPitch, theme_.sunYaw, 0));
@@ -434,6 +435,23 @@ void LevelScenery::Prop(TrackBuilder& b, const ThemeProp& prop, float z, int sid
             else b.Stripe(Box(), p, {rng.Range(0.8f, 2.6f), rng.Range(0.4f, 1.2f), rng.Range(1.0f, 3.5f)}, rot, paint);
         }
         Solid(b, "Scrap heap", {x + s * 0.4f, 1.0f, z}, {3.2f, 2.0f, 9.0f}, nullptr);
+        break;
+    }
+    case T::Cargo: {
+        // Crates waiting on the quay between the road and the bollards: solid, they close the
+        // verge as tyre walls do on the proving ground.
+        auto crate = Paint({0.52f, 0.36f, 0.2f, 1}, "Crate", 0.15f);
+        auto wrap = Paint({0.16f, 0.34f, 0.62f, 1}, "Crate wrap", 0.4f);
+        const float x = s * (span_.halfWidth + 1.35f);
+        platform::RandomGenerator rng(static_cast<std::uint32_t>(z * 5 + side + 300));
+        for (int i = 0; i < 4; ++i) {
+            const float along = -1.9f + i * 1.27f;
+            const int high = rng.Range(1, 3);
+            for (int l = 0; l < high; ++l)
+                b.Stripe(Box(), {x + s * rng.Range(-0.05f, 0.05f), 0.6f + l * 1.2f, z + along}, {1.4f, 1.18f, 1.2f},
+                         Quaternion::Euler(0, rng.Range(-4.0f, 4.0f), 0), (i + l) % 3 ? crate : wrap);
+        }
+        Solid(b, "Cargo", {x, 0.8f, z}, {1.5f, 1.6f, 5.0f}, nullptr);
         break;
     }
     case T::WreckingCrane: {

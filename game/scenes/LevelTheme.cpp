@@ -22,14 +22,15 @@ constexpr std::array<std::pair<std::string_view, GroundPattern>, 5> kPatterns{{{
                                                                               {"sand", GroundPattern::Sand},
                                                                               {"gravel", GroundPattern::Gravel},
                                                                               {"dirt", GroundPattern::Dirt}}};
-constexpr std::array<std::pair<std::string_view, Prop>, 8> kProps{{{"grandstand", Prop::Grandstand},
+constexpr std::array<std::pair<std::string_view, Prop>, 9> kProps{{{"grandstand", Prop::Grandstand},
                                                                    {"floodlight", Prop::Floodlight},
                                                                    {"tyres", Prop::TyreStack},
                                                                    {"crane", Prop::Crane},
                                                                    {"containers", Prop::ContainerYard},
                                                                    {"warehouse", Prop::Warehouse},
                                                                    {"scrap", Prop::ScrapHeap},
-                                                                   {"wrecking_crane", Prop::WreckingCrane}}};
+                                                                   {"wrecking_crane", Prop::WreckingCrane},
+                                                                   {"cargo", Prop::Cargo}}};
 constexpr std::array<std::pair<std::string_view, int>, 3> kSides{{{"left", -1}, {"right", 1}, {"both", 0}}};
 
 // A named choice; an unknown name is reported with the ones allowed.

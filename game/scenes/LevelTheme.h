@@ -14,7 +14,7 @@
 namespace Game {
 
 struct ThemeProp {
-    enum class Type { Grandstand, Floodlight, TyreStack, Crane, ContainerYard, Warehouse, ScrapHeap, WreckingCrane };
+    enum class Type { Grandstand, Floodlight, TyreStack, Crane, ContainerYard, Warehouse, ScrapHeap, WreckingCrane, Cargo };
     Type type = Type::Grandstand;
     float start = 0.0f;    // first one along the track (m)
     float every = 100.0f;  // spacing along the track (m)

@@ -13,14 +13,24 @@ using Type = TrackPiece::Type;
 
 namespace {
 
-constexpr std::array<std::pair<std::string_view, Type>, 8> kTypes{{{"ramp", Type::Ramp},
+constexpr std::array<std::pair<std::string_view, Type>, 18> kTypes{{{"ramp", Type::Ramp},
                                                                     {"jump", Type::Jump},
                                                                     {"containers", Type::Containers},
                                                                     {"wall", Type::Wall},
                                                                     {"barrels", Type::Barrels},
                                                                     {"boxes", Type::Boxes},
                                                                     {"crossbar", Type::Crossbar},
-                                                                    {"checkpoint", Type::Checkpoint}}};
+                                                                    {"checkpoint", Type::Checkpoint},
+                                                                    {"coins", Type::Coins},
+                                                                    {"crates", Type::Crates},
+                                                                    {"fence", Type::Fence},
+                                                                    {"sign", Type::Sign},
+                                                                    {"water", Type::Water},
+                                                                    {"train", Type::Train},
+                                                                    {"spinner", Type::Spinner},
+                                                                    {"mannequins", Type::Mannequins},
+                                                                    {"swing_gate", Type::SwingGate},
+                                                                    {"slingshot", Type::Slingshot}}};
 
 }  // namespace
 
@@ -58,7 +68,8 @@ std::optional<LevelTrack> LevelTrack::FromJson(const JsonValue& json, const std:
                 piece.type = *ty;
             else if (!type.empty())
                 r.Fail(J::Join(p, "type"),
-                       "must be ramp, jump, containers, wall, barrels, boxes, crossbar or checkpoint");
+                       "must be ramp, jump, containers, wall, barrels, boxes, crossbar, checkpoint, coins, crates, "
+                       "fence, sign, water, train, spinner, mannequins, swing_gate or slingshot");
             r.Float(e, J::Join(p, "z"), piece.z, true, -100.0f, 100000.0f);
             r.Float(e, J::Join(p, "x"), piece.x, false, -50.0f, 50.0f);
             r.Float(e, J::Join(p, "width"), piece.width, false, 0.5f, 60.0f);

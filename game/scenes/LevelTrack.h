@@ -11,7 +11,9 @@
 namespace Game {
 
 struct TrackPiece {
-    enum class Type { Ramp, Jump, Containers, Wall, Barrels, Boxes, Crossbar, Checkpoint };
+    enum class Type { Ramp, Jump, Containers, Wall, Barrels, Boxes, Crossbar, Checkpoint,
+                      // Track life (game/track): coins, breakable props, water, the train, moving obstacles.
+                      Coins, Crates, Fence, Sign, Water, Train, Spinner, Mannequins, SwingGate, Slingshot };
     Type type = Type::Ramp;
     float z = 0.0f;        // where the piece starts along the track
     float x = 0.0f;        // sideways offset of its centre, + right

@@ -28,7 +28,7 @@ void CarRow(RectTransform& root) {
         const bool current = SaveController::CurrentCarName() == name;
         Button& b = UIKit::Button(root, "Car " + name, "", current ? Color(0.2f, 0.66f, 0.34f) : Color(0.3f, 0.33f, 0.42f));
         UIKit::Place(UIKit::Rect(b), {0, 1}, {x, -136}, {190, 56});
-        if (auto* caption = b.GetComponentInChildren<Text>()) caption->SetText(name);
+        if (auto* caption = b.GetComponentInChildren<Text>()) caption->SetText(Localization::Translate(name));
         b.onClick.Subscribe(b, [name] {
             SaveController::SetCurrentCarName(name);
             SceneManager::LoadScene(kStartScreenScene);

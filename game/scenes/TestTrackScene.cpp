@@ -1,6 +1,10 @@
 #include "game/scenes/TestTrackScene.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstdlib>
+#include <string>
+#include <vector>
 
 #include "game/scenes/PlayerRig.h"
 #include "game/level/SaveController.h"
@@ -216,7 +220,15 @@ void Lighting() {
 void Cars(TrackBuilder& b, const platform::Transform& start) {
     auto paddock = Surface({0.26f, 0.26f, 0.27f, 1}, 0.2f, 21, {8, 6}, "Paddock");
     On(b.Slab("Paddock", {-27, -0.245f, -10}, {30, 0.5f, 24}, paddock), GroundType::Asphalt);
-    const auto& names = Velk::B::GameSettings().AvailableVehicles;
+    std::vector<std::string> names = Velk::B::GameSettings().AvailableVehicles;
+    // CRUMPLE_TEST_TRACK_CAR=<car type>: that car on the start line, the others parked.
+    if (const char* pick = std::getenv("CRUMPLE_TEST_TRACK_CAR"); pick && *pick) {
+        auto it = std::find(names.begin(), names.end(), pick);
+        if (it != names.end())
+            std::rotate(names.begin(), it, it + 1);
+        else
+            platform::Log::WarningFormat("TestTrack: CRUMPLE_TEST_TRACK_CAR names no car \"{0}\"", pick);
+    }
     int parked = 0;
     for (const auto& name : names) {
         const platform::Template* templ = Velk::TemplateLibrary::Find(name);
@@ -253,6 +265,14 @@ void TestTrack::Build() {
 
     auto& start = GameObject::Create("Start");
     start.GetTransform().SetPositionAndRotation({0, 0, 2}, Quaternion::identity);
+    // CRUMPLE_TEST_TRACK_START=skid-pad (on the circle, turning left), kicker or
+    // jump (a run-up to either): where the first car starts, to look at a car there.
+    if (const char* at = std::getenv("CRUMPLE_TEST_TRACK_START"); at && std::string(at) == "skid-pad")
+        start.GetTransform().SetPositionAndRotation({-110, 0, 100}, Quaternion::Euler(0, 90, 0));
+    else if (at && std::string(at) == "kicker")
+        start.GetTransform().SetPositionAndRotation({-4.5f, 0, 230}, Quaternion::identity);
+    else if (at && std::string(at) == "jump")
+        start.GetTransform().SetPositionAndRotation({24, 0, 390}, Quaternion::identity);
     PlayerRig::Build(start.GetTransform());
     Cars(b, start.GetTransform());
     b.FlushStripes();

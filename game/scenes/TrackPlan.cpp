@@ -41,6 +41,15 @@ std::vector<TrackPlan::Footprint> FootprintsOf(const TrackPiece& p) {
         const float in = p.width * 0.5f + 0.05f, out = p.width * 0.5f + 0.35f;
         return {{p.x - out, p.x - in, p.z - 0.15f, p.z + 0.15f, true}, {p.x + in, p.x + out, p.z - 0.15f, p.z + 0.15f, true}};
     }
+    // Breakable props and mannequins are driven through; coins, water and the crossing along.
+    case Type::Crates: return {{p.x - p.width * 0.5f - 0.6f, p.x + p.width * 0.5f + 0.6f, p.z - 0.6f, p.z + 0.6f, false}};
+    case Type::Fence: return {{p.x - p.width * 0.5f, p.x + p.width * 0.5f, p.z - 0.1f, p.z + 0.1f, false}};
+    case Type::Sign: return {{p.x - 0.9f, p.x + 0.9f, p.z - 0.1f, p.z + 0.1f, false}};
+    case Type::Mannequins: return {{p.x - p.width * 0.5f - 0.3f, p.x + p.width * 0.5f + 0.3f, p.z - 0.2f, p.z + 0.2f, false}};
+    case Type::Spinner:
+        return {{p.x - 0.2f, p.x + 0.2f, p.z - 0.2f, p.z + 0.2f, true},
+                {p.x - p.width * 0.5f, p.x + p.width * 0.5f, p.z - p.width * 0.5f, p.z + p.width * 0.5f, false}};
+    case Type::SwingGate: return {{p.x - 0.2f, p.x + 0.2f, p.z - 0.2f, p.z + 0.2f, true}};
     default: return {};
     }
 }
@@ -110,6 +119,8 @@ TrackPlan TrackPlan::Make(const LevelTrack& track, float finishZ) {
 
     for (const auto& p : pieces) {
         if (p.type == Type::Checkpoint) continue;
+        // Nothing in the way (coins, water, a level crossing): the line goes on.
+        if (p.type != Type::Ramp && p.type != Type::Jump && FootprintsOf(p).empty()) continue;
         if (p.type == Type::Ramp || p.type == Type::Jump) {
             const float x = std::clamp(p.x, lo, hi);
             const float end = p.type == Type::Jump ? p.LandingZ() + 2.0f + p.LandingSlope() : p.z + p.length + 1.5f;

@@ -12,10 +12,14 @@
 namespace Game {
 
 void AdditiveUI::Start() {
-    if (trackNameText) {
+    auto showModeName = [this] {
         MapConfigInstance* mode = MapConfigInstance::Instance();
-        if (mode && mode->mapConfig) trackNameText->SetText(platform::Localization::Translate(mode->mapConfig->modeName));
-    }
+        if (trackNameText && mode && mode->mapConfig)
+            trackNameText->SetText(platform::Localization::Translate(mode->mapConfig->modeName));
+    };
+    showModeName();
+    // The pause panel may switch the language mid-level.
+    platform::Localization::LanguageChanged().Subscribe(*this, [showModeName](const std::string&) { showModeName(); });
     HideArrow();
     if (respawnOnCheckpointBtn) {
         respawnOnCheckpointBtn->onClick.Subscribe(*this, [this] {

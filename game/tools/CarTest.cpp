@@ -24,6 +24,8 @@
 #include "platform/storage/Preferences.h"
 #include "vehicle/CarController.h"
 #include "vehicle/Wheel.h"
+#include "vehicle/bike/BikeController.h"
+#include "vehicle/bike/BikeDescription.h"
 #include "vehicle/cars/CarTemplates.h"
 
 namespace Game {
@@ -56,6 +58,9 @@ void TraceStep(const char* run, double t, const Velk::CarController& car) {
                      hit.forwardSlip, hit.sidewaysSlip, wheel->ForwardSlipNormalized, wc.BrakeTorque(),
                      wc.MotorTorque(), wc.AngularVelocity(), wc.SidewaysFriction().stiffness, grounded ? "" : " air");
     }
+    if (auto* bike = dynamic_cast<const Velk::IBike*>(&car))
+        std::fprintf(stderr, " lean=%.1f target=%.1f", const_cast<Velk::IBike*>(bike)->Balance().Lean(),
+                     const_cast<Velk::IBike*>(bike)->Balance().TargetLean());
     std::fprintf(stderr, "\n");
 }
 
@@ -159,6 +164,7 @@ void SkidPad(const platform::Template& t, CarTestResult& r, double& sim) {
     // The pad measures the tyres: the player's steering limit at speed would
     // stop the driver short of the lock the circle needs.
     car->Steer.EnableSteerLimit = false;
+    auto* bike = dynamic_cast<Velk::IBike*>(car);
     const Vector3 start = track.Position();
     const Vector3 centre = start + Vector3{kRadius, 0, 0};
     for (int i = 0; i < 50; ++i) track.Step();
@@ -189,6 +195,8 @@ void SkidPad(const platform::Template& t, CarTestResult& r, double& sim) {
         target += 0.3f * CarTest::kStep;
         track.Step();
         TraceStep("skid", track.simSeconds, *car);
+        // A motorcycle whose tyres let go is down: the line is lost.
+        if (bike && bike->Balance().InCrash) break;
 
         float lateral = v * std::fabs(car->RB()->AngularVelocity().y) / 9.81f;
         bool onLine = std::fabs(radius - kRadius) < 3.0f;
@@ -251,14 +259,17 @@ std::string CarTest::ToTableRow(const CarTestResult& r) {
 
 int CarTest::Main(const platform::CommandLineOptions& options) {
     std::vector<std::string> cars;
+    // The motorcycles drive the same runs, after the cars.
+    std::vector<std::string> all = Velk::CarDescription::CarTypes();
+    for (const auto& bike : Velk::BikeDescription::BikeTypes()) all.push_back(bike);
     if (options.carTest == "all") {
-        cars = Velk::CarDescription::CarTypes();
+        cars = all;
     } else {
-        for (const auto& known : Velk::CarDescription::CarTypes())
+        for (const auto& known : all)
             if (known == options.carTest) cars.push_back(known);
         if (cars.empty()) {
             std::fprintf(stderr, "Unknown car \"%s\"; one of:", options.carTest.c_str());
-            for (const auto& known : Velk::CarDescription::CarTypes()) std::fprintf(stderr, " %s", known.c_str());
+            for (const auto& known : all) std::fprintf(stderr, " %s", known.c_str());
             std::fprintf(stderr, " or all\n");
             return 2;
         }

@@ -9,6 +9,8 @@
 #include "game/tools/TestDriver.h"
 #include "game/tools/ToolFormat.h"
 #include "platform/app/CommandLine.h"
+#include "platform/core/Format.h"
+#include "platform/core/Log.h"
 #include "platform/core/Mathf.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/Joint.h"
@@ -149,7 +151,12 @@ std::optional<CrashTestResult> CrashTest::Run(const std::string& carType, float 
 
     bool hit = false;
     car->CollisionAction.Subscribe([&](Velk::VehicleController*, const platform::Collision& c) {
-        if (c.GetGameObject() == &wall) hit = true;
+        if (c.GetGameObject() != &wall || hit) return;
+        hit = true;
+        // Where to look for the impact in a recording of the runs.
+        if (auto* audio = platform::AudioSystem::Current(); audio && audio->IsRecording())
+            platform::Log::Info(platform::Format("Crash test: {0} at {1} km/h meets the wall at {2} s of the recording", carType,
+                                                 speedKmh, Fixed(audio->RecordedSeconds(), 2)));
     });
 
     for (int i = 0; i < kSettleSteps; ++i) world.Tick(kStep);

@@ -147,6 +147,11 @@ int Application::Run(int argc, const char* const* argv, const GameSetup& setup) 
         Window::Settings ws;
         ws.hidden = offscreen;
         ws.vsync = !offscreen;
+        ws.gles = opt.gles;
+        if (opt.screenWidth > 0 && opt.screenHeight > 0) {
+            ws.width = opt.screenWidth;
+            ws.height = opt.screenHeight;
+        }
         window = Window::Create(ws);
         if (!window) {
             Log::Error(opt.headless ? "No hidden window could be opened to render in; try SDL_VIDEODRIVER=offscreen"
@@ -154,7 +159,7 @@ int Application::Run(int argc, const char* const* argv, const GameSetup& setup) 
             return 1;
         }
         g_app.window = window.get();
-        window->escapePressed.Subscribe([] { Quit(0); });
+        if (setup.escapeQuits) window->escapePressed.Subscribe([] { Quit(0); });
         window->focusChanged.Subscribe([&world](bool f) {
             g_app.focused = f;
             world.SendApplicationFocus(f);

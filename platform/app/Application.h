@@ -34,6 +34,9 @@ struct GameSetup {
     // Files the content folder must hold; a folder without them is not the
     // game's content (--content-dir pointing elsewhere) and stops the start.
     std::vector<std::string> requiredContent;
+    // Escape in the window quits at once; a game that answers the key itself
+    // (going back a screen, asking before it quits) turns this off.
+    bool escapeQuits = true;
 };
 
 // The running application: options, folders, the quit request.

@@ -37,6 +37,23 @@ const CLI::Validator kRunSeconds(
 
 }  // namespace
 
+bool ParseScreenSize(const std::string& text, int& width, int& height) {
+    const std::size_t x = text.find_first_of("xX");
+    if (x == std::string::npos || x == 0 || x + 1 >= text.size()) return false;
+    auto number = [](const std::string& s, int& out) {
+        if (s.empty() || s.size() > 5) return false;
+        for (char c : s)
+            if (c < '0' || c > '9') return false;
+        out = std::stoi(s);
+        return out >= 16 && out <= 16384;
+    };
+    int w = 0, h = 0;
+    if (!number(text.substr(0, x), w) || !number(text.substr(x + 1), h)) return false;
+    width = w;
+    height = h;
+    return true;
+}
+
 ParseResult ParseCommandLine(int argc, const char* const* argv) {
     ParseResult result;
     CommandLineOptions& o = result.options;
@@ -71,6 +88,16 @@ ParseResult ParseCommandLine(int argc, const char* const* argv) {
     app.add_option("--record-audio", o.recordAudio, "Mix what the listener hears into this WAV file (48 kHz), also headless");
     app.add_option("--ads", o.ads, "What the stand-in advertisements do: show, fail or close-early")
         ->check(CLI::IsMember({"show", "fail", "close-early"}));
+    std::string screen;
+    app.add_option("--screen", screen, "Window (or offscreen picture) size in pixels, WxH, e.g. 2400x1080")
+        ->check(CLI::Validator(
+            [](std::string& value) {
+                int w = 0, h = 0;
+                return ParseScreenSize(value, w, h) ? std::string()
+                                                    : "must be WIDTHxHEIGHT, 16 to 16384 pixels a side, not " + value;
+            },
+            "WxH", "ScreenSize"));
+    app.add_flag("--gles", o.gles, "Draw on an OpenGL ES 3.0 context (as on a phone) instead of OpenGL 3.3");
     try {
         app.parse(argc, argv);
     } catch (const CLI::CallForHelp& e) {
@@ -83,6 +110,7 @@ ParseResult ParseCommandLine(int argc, const char* const* argv) {
         result.exitCode = 2;
         return result;
     }
+    if (!screen.empty()) ParseScreenSize(screen, o.screenWidth, o.screenHeight);
     // The measuring tools never open a window.
     if (!o.carTest.empty() || !o.crashTest.empty()) o.headless = true;
     return result;

@@ -31,7 +31,13 @@ struct CommandLineOptions {
     std::string play;                  // --play FILE: a scripted player plays the game
     std::string recordAudio;           // --record-audio FILE.wav: what the listener hears, mixed to a file
     std::string ads = "show";          // what the stand-in ad provider does: show, fail, close-early
+    int screenWidth = 0;               // --screen WxH: window or offscreen size; 0: the default 1280 x 720
+    int screenHeight = 0;
+    bool gles = false;                 // --gles: draw on an OpenGL ES 3.0 context, as phones do
 };
+
+// "WxH" (e.g. 2400x1080) into a size from 16 to 16384 pixels a side; false otherwise.
+bool ParseScreenSize(const std::string& text, int& width, int& height);
 
 struct ParseResult {
     enum class Kind { Run, Exit };

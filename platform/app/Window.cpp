@@ -9,13 +9,17 @@
 namespace platform {
 
 std::unique_ptr<Window> Window::Create(const Settings& s) {
+    // GL ES goes through EGL on X11 too, the way a phone makes its context.
+    SDL_SetHint(SDL_HINT_VIDEO_X11_FORCE_EGL, s.gles ? "1" : "0");
+    // Back reaches the game as a key instead of closing the app.
+    SDL_SetHint(SDL_HINT_ANDROID_TRAP_BACK_BUTTON, "1");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         Log::Error(Format("Window: video could not start: {0}", SDL_GetError()));
         return nullptr;
     }
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, s.gles ? 0 : 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, s.gles ? SDL_GL_CONTEXT_PROFILE_ES : SDL_GL_CONTEXT_PROFILE_CORE);
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
     // The scene draws into its own framebuffer (with depth) and is copied here as colour only.
     SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);
@@ -30,7 +34,7 @@ std::unique_ptr<Window> Window::Create(const Settings& s) {
     }
     SDL_GLContext ctx = SDL_GL_CreateContext(w);
     if (!ctx) {
-        Log::Error(Format("Window: no OpenGL 3.3 context: {0}", SDL_GetError()));
+        Log::Error(Format("Window: no {0} context: {1}", s.gles ? "OpenGL ES 3.0" : "OpenGL 3.3", SDL_GetError()));
         SDL_DestroyWindow(w);
         SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
         return nullptr;
@@ -42,6 +46,8 @@ std::unique_ptr<Window> Window::Create(const Settings& s) {
     window->context_ = ctx;
     const char* version = reinterpret_cast<const char*>(glGetString(GL_VERSION));
     window->glVersion_ = version ? version : "unknown";
+    window->gles_ = !epoxy_is_desktop_gl();
+    if (s.gles && !window->gles_) Log::Warning("Window: an OpenGL ES context was asked for, but a desktop one was made");
     Log::Info(Format("Window: {0}x{1}, OpenGL {2}", window->Width(), window->Height(), window->glVersion_));
     return window;
 }

@@ -9,7 +9,7 @@ struct SDL_Window;
 
 namespace platform {
 
-// The desktop window with its GL 3.3 context. All SDL events of the process
+// The desktop window with its GL 3.3 (or GL ES 3.0) context. All SDL events of the process
 // pass through PumpEvents; the input system subscribes to them.
 class Window {
 public:
@@ -20,6 +20,7 @@ public:
         bool resizable = true;
         bool vsync = true;
         bool hidden = false;  // offscreen frames (screenshots, tests)
+        bool gles = false;    // an OpenGL ES 3.0 context through EGL, as on a phone
     };
 
     // Null (with a logged error) when no window or context can be made.
@@ -36,6 +37,7 @@ public:
     bool Focused() const { return focused_; }
     SDL_Window* Handle() const { return window_; }
     const std::string& GLVersion() const { return glVersion_; }
+    bool IsGLES() const { return gles_; }
 
     Event<const SDL_Event&> sdlEvent;
     Event<bool> focusChanged;
@@ -47,6 +49,7 @@ private:
     void* context_ = nullptr;
     bool focused_ = true;
     std::string glVersion_;
+    bool gles_ = false;
 };
 
 }  // namespace platform

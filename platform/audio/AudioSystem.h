@@ -61,6 +61,8 @@ public:
     // Writes the header and closes the file; also done on destruction.
     void StopRecording();
     bool IsRecording() const { return record_ != nullptr; }
+    // How far the recording has got, seconds of sound.
+    double RecordedSeconds() const { return recordedSeconds_; }
     // Renders `seconds` of the mix into the recording (called every frame).
     void RecordFor(double seconds);
 

@@ -335,8 +335,10 @@ void InputSystem::Apply(const InputEvent& e) {
             if (e.index >= 0 && e.index < 6) controller_[e.index] = std::clamp(e.value, -1.0f, 1.0f);
             break;
         case T::Acceleration:
-            acceleration = e.vector;
             sensorSeen_ = true;
+            if (e.index == 1) controllerTiltSeen_ = true;
+            else if (ControllerTilts()) break;  // the controller in the player's hands steers
+            acceleration = e.vector;
             break;
     }
 }

@@ -21,7 +21,7 @@ struct InputEvent {
         MouseWheel,     // delta
         TouchDown, TouchMove, TouchUp, TouchCancel,  // index = finger id, position
         ControllerAxis,  // index = axis (0 left x, 1 left y, 2 right x, 3 right y, 4/5 triggers), value -1..1
-        Acceleration,    // vector
+        Acceleration,    // vector; index 0 the device's sensor, 1 a game controller's
     };
     Type type = Type::KeyDown;
     KeyCode key = KeyCode::None;
@@ -135,6 +135,12 @@ public:
     // Keys tilt the emulated accelerometer while no sensor reports.
     KeyCode tiltLeftKey = KeyCode::LeftBracket, tiltRightKey = KeyCode::RightBracket;
     bool sensorAvailable = false;
+    // Game controllers plugged in now (the SDL source counts them).
+    int controllersConnected = 0;
+    // A plugged-in controller's own accelerometer, once it reports, wins over the device's.
+    bool ControllerTilts() const { return controllerTiltSeen_ && controllersConnected > 0; }
+    // A controller axis as last reported (0 left x ... 5 right trigger); 0 out of range.
+    float ControllerAxisValue(int axis) const { return axis >= 0 && axis < 6 ? controller_[static_cast<std::size_t>(axis)] : 0.0f; }
 
     static InputSystem* Current();
 
@@ -173,6 +179,7 @@ private:
     std::set<int> touchesMovedThisFrame_;
     float tilt_ = 0.0f;
     bool sensorSeen_ = false;
+    bool controllerTiltSeen_ = false;
     std::vector<InputSource*> sources_;
     std::map<std::string, float, std::less<>> axisOverrides_;
     std::vector<InputEvent> pointerEvents_;

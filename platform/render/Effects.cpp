@@ -45,8 +45,10 @@ std::shared_ptr<Material> DefaultEffectMaterial(ShaderKind kind, const char* nam
 // A camera-facing strip through the points. Built every frame, so each
 // colour converts once and the normals face the camera instead of being
 // recomputed from the triangles.
+// With `flatUp` the ribbon lies across that axis instead of turning to the
+// camera (a mark on the ground).
 void BuildRibbon(const std::vector<Vector3>& pts, const std::vector<float>& widths, const std::vector<Color>& colors,
-                 const Camera& cam, Mesh& mesh) {
+                 const Camera& cam, Mesh& mesh, const Vector3* flatUp = nullptr) {
     const std::size_t n = pts.size();
     std::vector<Vector3> v, normals;
     std::vector<Vector2> uv;
@@ -63,9 +65,9 @@ void BuildRibbon(const std::vector<Vector3>& pts, const std::vector<float>& widt
     for (std::size_t i = 0; i < n; ++i) {
         Vector3 tangent = pts[std::min(i + 1, n - 1)] - pts[i > 0 ? i - 1 : 0];
         Vector3 toCam = cam.orthographic ? camBack : camPos - pts[i];
-        Vector3 side = Vector3::Cross(tangent, toCam);
+        Vector3 side = Vector3::Cross(tangent, flatUp ? *flatUp : toCam);
         side = side.Magnitude() > 1e-9f ? side.Normalized() : Vector3::right;
-        const Vector3 facing = toCam.Magnitude() > 1e-9f ? toCam.Normalized() : camBack;
+        const Vector3 facing = flatUp ? *flatUp : toCam.Magnitude() > 1e-9f ? toCam.Normalized() : camBack;
         if (i > 0) length += (pts[i] - pts[i - 1]).Magnitude();
         const float half = widths[i] * 0.5f;
         v.push_back(pts[i] - side * half);
@@ -364,7 +366,14 @@ void TrailRenderer::CollectDraws(const Camera& cam, DrawList& out) {
         widths.push_back(Mathf::Lerp(startWidth, endWidth, t));
         colors.push_back(Color::Lerp(startColor, endColor, t));
     }
-    BuildRibbon(pts, widths, colors, cam, *mesh_);
+    Vector3 up = Vector3::up;
+    if (alignment == TrailAlignment::TransformUp) {
+        up = GetTransform().Up();
+        up = up.Magnitude() > 1e-6f ? up.Normalized() : Vector3::up;
+        // Seen from below the mark faces away: both sides are drawn as the front.
+        if (Vector3::Dot(up, cam.GetTransform().Position() - points_.back().position) < 0.0f) up = -up;
+    }
+    BuildRibbon(pts, widths, colors, cam, *mesh_, alignment == TrailAlignment::TransformUp ? &up : nullptr);
     if (auto m = SharedMaterial()) AddTransient(*this, *mesh_, out, cam, m.get());
 }
 

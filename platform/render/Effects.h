@@ -104,10 +104,15 @@ private:
 
 // A ribbon behind a moving object. Points are kept in world space, so they
 // stay where they were drawn when the object is re-parented.
+// How a trail's ribbon is turned: to the camera, or flat across the
+// object's up axis (marks on the ground).
+enum class TrailAlignment { View, TransformUp };
+
 class TrailRenderer : public Renderer {
 public:
     TrailRenderer();
 
+    TrailAlignment alignment = TrailAlignment::View;
     float time = 5.0f;  // seconds a point lives
     float startWidth = 1.0f, endWidth = 0.0f;
     Color startColor = Color::white, endColor{1, 1, 1, 0};

@@ -36,6 +36,7 @@ void RenderSettings::Reset() {
     shadowDistance = 60.0f;
     skyColor = {0.36f, 0.52f, 0.78f, 1.0f};
     horizonColor = {0.75f, 0.82f, 0.90f, 1.0f};
+    cloudCover = 0.0f;
     bloomIntensity = 0.8f;
     bloomThreshold = 1.0f;
     sun = nullptr;

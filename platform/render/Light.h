@@ -46,6 +46,8 @@ struct RenderSettings {
     // Upper sky / horizon colours of the Skybox clear.
     static inline Color skyColor{0.36f, 0.52f, 0.78f, 1.0f};
     static inline Color horizonColor{0.75f, 0.82f, 0.90f, 1.0f};
+    // Share of the Skybox clear's sky under cloud, 0..1 (0: a clear sky).
+    static inline float cloudCover = 0.0f;
     // Glow from emission above 1.
     static inline float bloomIntensity = 0.8f;
     static inline float bloomThreshold = 1.0f;

@@ -30,11 +30,13 @@ Color Material::GetColor(const std::string& p) const {
 
 void Material::SetFloat(const std::string& p, float v) {
     if (p == "_Glossiness" || p == "_Smoothness") smoothness = v;
+    else if (p == "_Saturation") saturation = v;
     else floats_[p] = v;
 }
 
 float Material::GetFloat(const std::string& p) const {
     if (p == "_Glossiness" || p == "_Smoothness") return smoothness;
+    if (p == "_Saturation") return saturation;
     auto it = floats_.find(p);
     return it == floats_.end() ? 0.0f : it->second;
 }
@@ -53,7 +55,7 @@ std::shared_ptr<Texture> Material::GetTexture(const std::string& p) const {
 
 bool Material::HasProperty(const std::string& p) const {
     return p == "_Color" || p == "_EmissionColor" || p == "_MainTex" || p == "_Glossiness" || p == "_Smoothness" ||
-           colors_.count(p) || floats_.count(p) || textures_.count(p);
+           p == "_Saturation" || colors_.count(p) || floats_.count(p) || textures_.count(p);
 }
 
 bool MaterialPropertyBlock::TryGetColor(const std::string& p, Color& out) const {

@@ -41,6 +41,8 @@ public:
     Vector2 mainTextureOffset{0, 0};
     Color emissionColor = Color::black;  // HDR: channels may exceed 1
     float smoothness = 0.3f;
+    // "_Saturation": 1 full colour, 0 grey (a locked car in the garage).
+    float saturation = 1.0f;
     // Lower draws first; 2000 opaque, 3000 transparent by default.
     int renderQueue = -1;
 

@@ -60,6 +60,7 @@ struct CameraFrame {
     Rect pixelRect;  // in the frame's pixels
     CameraClearFlags clearFlags = CameraClearFlags::Skybox;
     Color background, sky, horizon;
+    float clouds = 0.0f;  // cloud cover of the sky, 0..1
     bool orthographic = false;
 
     std::vector<DrawItem> opaque;       // sorted by queue, shader, material, mesh

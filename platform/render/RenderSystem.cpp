@@ -112,6 +112,7 @@ CameraFrame RenderSystem::BuildFrame(const Camera& cam, int width, int height) {
     fr.background = cam.backgroundColor;
     fr.sky = RenderSettings::skyColor;
     fr.horizon = RenderSettings::horizonColor;
+    fr.clouds = RenderSettings::cloudCover;
     fr.orthographic = cam.orthographic;
     fr.ambient = RenderSettings::ambientLight;
     fr.fog = {RenderSettings::fog, RenderSettings::fogMode, RenderSettings::fogColor, RenderSettings::fogDensity,

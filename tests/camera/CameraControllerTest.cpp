@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/render/Camera.h"
+#include "platform/core/Log.h"
 #include "tests/vehicle/DrivingFixture.h"
 #include "vehicle/camera/CameraController.h"
 
@@ -70,12 +71,16 @@ TEST_F(CameraFixture, ViewsCycleSkipUnusableOnesAndAreRemembered) {
     EXPECT_EQ(again.ActivePresetIndex(), 2);
 }
 
-TEST_F(CameraFixture, SavedIndexBeyondTheListWraps) {
-    platform::Preferences::Shared().SetInt("CameraIndex0", 7);
-    auto& rig = Rig({View("near", {0, 2, -6}), View("far", {0, 4, -12})});
-    ASSERT_TRUE(rig.Initialize(&car));
-    EXPECT_EQ(rig.ActivePresetIndex(), 1);
-    EXPECT_EQ(rig.CameraParentTransform->LocalPosition(), Vector3(0, 4, -12));
+TEST_F(CameraFixture, SavedIndexOutsideTheListFallsBackToTheFirstView) {
+    for (int saved : {7, 2, -1}) {
+        platform::Preferences::Shared().SetInt("CameraIndex0", saved);
+        platform::LogCapture log;
+        auto& rig = Rig({View("near", {0, 2, -6}), View("far", {0, 4, -12})});
+        ASSERT_TRUE(rig.Initialize(&car));
+        EXPECT_EQ(rig.ActivePresetIndex(), 0) << saved;
+        EXPECT_EQ(rig.CameraParentTransform->LocalPosition(), Vector3(0, 2, -6)) << saved;
+        EXPECT_TRUE(log.Contains("saved camera view", platform::LogLevel::Warning)) << saved;
+    }
 }
 
 TEST_F(CameraFixture, ViewChangeGlidesToTheNewPose) {

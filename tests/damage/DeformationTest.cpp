@@ -1,5 +1,6 @@
 // Intake and application of hits: thresholds, records, direction weight,
 // force clamp, radius edge, mass factor and the damage total.
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -187,7 +188,12 @@ TEST(DamageApply, PartsAndMeshesDestroyedAfterTheScanAreSkipped) {
     GameObject::Create("Respawn points").AddComponent<Velk::RespawnPointSource>();
     car.damage->OnCollision(HeadOn(10.0f), false);
     EXPECT_FLOAT_EQ(car.damage->CurrentDamage, 10.0f);
+    int restored = 0;
+    car.damage->OnRestoreAction.Subscribe([&] { ++restored; });
     car.damage->RestoreCar();
+    EXPECT_EQ(restored, 1);
+    EXPECT_EQ(car.damage->CurrentDamage, 0.0f);
+    EXPECT_FLOAT_EQ(car.rb->Mass(), 1600.0f);
 }
 
 TEST(DamageScan, NoDeformableMeshLogsAndCentresOnTheVehicle) {
@@ -253,4 +259,36 @@ TEST(DamageApply, KeptNoiseMatchesFreshNoiseThroughSuccessiveHits) {
         ASSERT_GT(kept.Moved(), 0);
         EXPECT_EQ(kept.Panel().Verts, fresh.Panel().Verts);
     }
+}
+
+// A controller given no falloff curve shares a hit out linearly over the
+// squared distance: full at the hit point, nothing from the radius on.
+TEST(DamageApply, DefaultFalloffIsLinearInSquaredDistance) {
+    Car car;
+    DamageData d;
+    d.DamagePoint = {0, 0, 1};
+    d.DamageForce = {0, 0, -30};
+    d.SurfaceNormal = {0, 0, -1};
+    const float radius = car.damage->MaxDeformRadiusInMaxMag * car.damage->HitStrength(d) / car.damage->MaxCollisionMagnitude;
+    ASSERT_GT(radius, 0.1f);
+    const float shares[] = {0.0f, 0.25f, 0.5f, 0.75f, 1.1f};  // squared distance over squared radius
+    std::vector<Velk::DamageableObject*> parts;
+    for (float q : shares) {
+        auto& go = GameObject::Create("Part", &car.root->GetTransform());
+        go.GetTransform().SetLocalPosition(d.DamagePoint + Vector3{radius * std::sqrt(q), 0, 0});
+        auto& part = go.AddComponent<Velk::DamageableObject>();
+        part.Health = 1e6f;
+        parts.push_back(&part);
+    }
+    car.damage->Init();
+    car.damage->DoSetDamage(d);
+    auto damageOf = [&](const Velk::DamageableObject* part) {
+        for (const auto& e : car.damage->DamageableObjects)
+            if (e.Object.Get() == part) return e.Damage;
+        return -1.0f;
+    };
+    const float full = damageOf(parts[0]);
+    ASSERT_GT(full, 0.0f);
+    for (std::size_t i = 1; i < parts.size(); ++i)
+        EXPECT_NEAR(damageOf(parts[i]) / full, std::max(0.0f, 1.0f - shares[i]), 1e-3f) << shares[i];
 }

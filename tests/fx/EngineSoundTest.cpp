@@ -1,10 +1,19 @@
 #include <gtest/gtest.h>
 
-#include <numeric>
+#include <cmath>
+#include <vector>
 
 #include "vehicle/fx/CarSFX.h"
 
 using namespace Velk;
+
+namespace {
+float Power(const std::vector<float>& v) {
+    float p = 0.0f;
+    for (float x : v) p += x * x;
+    return p;
+}
+}  // namespace
 
 // Loop volumes (before the sum is scaled to one) at idle, in the middle and
 // at the red line, for one, two and three loops.
@@ -35,18 +44,19 @@ TEST(EngineSound, LoopVolumesAcrossTheRevRange) {
         ASSERT_EQ(ranges.size(), c.loops);
         for (std::size_t i = 0; i < c.loops; ++i) EXPECT_NEAR(CarSFX::LoopVolume(c.r, i, ranges), c.volumes[i], 1e-5f) << "loop " << i;
         const auto scaled = CarSFX::LoopVolumes(c.r, c.loops, ranges);
-        EXPECT_NEAR(std::accumulate(scaled.begin(), scaled.end(), 0.0f), 1.0f, 1e-5f);
-        const float sum = std::accumulate(c.volumes.begin(), c.volumes.end(), 0.0f);
-        for (std::size_t i = 0; i < c.loops; ++i) EXPECT_NEAR(scaled[i], c.volumes[i] / sum, 1e-5f);
+        EXPECT_NEAR(Power(scaled), 1.0f, 1e-5f);
+        const float norm = std::sqrt(Power(c.volumes));
+        for (std::size_t i = 0; i < c.loops; ++i) EXPECT_NEAR(scaled[i], c.volumes[i] / norm, 1e-5f);
     }
 }
 
-// The whole rev range: the scaled cross-fade never dips or swells.
+// The whole rev range: the scaled cross-fade never dips or swells. The loops
+// are independent waves, so full volume is a power sum of one.
 TEST(EngineSound, CrossFadeSumsToFullVolumeEverywhere) {
     for (std::size_t loops = 1; loops <= 3; ++loops)
         for (float r = 0.0f; r <= 1.0f; r += 0.01f) {
             const auto v = CarSFX::LoopVolumes(r, loops, CarSFX::RangesFor(loops));
-            EXPECT_NEAR(std::accumulate(v.begin(), v.end(), 0.0f), 1.0f, 1e-5f) << loops << " loops at " << r;
+            EXPECT_NEAR(Power(v), 1.0f, 1e-5f) << loops << " loops at " << r;
         }
 }
 

@@ -172,6 +172,32 @@ TEST_F(SoundFixture, ShardsHaveACoolDownPerType) {
     EXPECT_EQ(shots(), 2);
 }
 
+// Breaking glass of the car itself is heard: each pane sounds its own kind.
+TEST_F(SoundFixture, BreakingWindowsOfTheCarPlayTheirShards) {
+    GlassDO* windscreen = nullptr;
+    GlassDO* lamp = nullptr;
+    MakeCar([&](CarSFX& s, GameObject&) {
+        s.EasyShardsClip = Clip("easy");
+        s.HardShardsClip = Clip("hard");
+        auto& body = car->GetGameObject();
+        windscreen = &GameObject::Create("Windscreen", &body.GetTransform()).AddComponent<GlassDO>();
+        windscreen->SoundShardsType = GlassShardsType::Hard;
+        lamp = &GameObject::Create("Lamp", &body.GetTransform()).AddComponent<GlassDO>();
+        lamp->SoundShardsType = GlassShardsType::Easy;
+    });
+    auto shots = [](const char* clip) {
+        int n = 0;
+        for (auto* s : AudioSource::All())
+            if (s->GetGameObject().Name() == "One shot audio" && s->clip && s->clip->Name() == clip) ++n;
+        return n;
+    };
+    EXPECT_EQ(shots("hard"), 0);
+    windscreen->Kill();
+    EXPECT_EQ(shots("hard"), 1);
+    lamp->Kill();
+    EXPECT_EQ(shots("easy"), 1);
+}
+
 TEST_F(SoundFixture, SetVolumeIsClamped) {
     MakeCar([](CarSFX&, GameObject&) {});
     for (auto [asked, want] : {std::pair{2.0f, 1.0f}, {-1.0f, 0.0f}, {0.3f, 0.3f}}) {
@@ -219,4 +245,49 @@ TEST_F(SoundFixture, NoEngineClipsTouchNoMissingSource) {
     ASSERT_TRUE(car->EngineIsOn());
     Frame();
     EXPECT_GE(sfx->EngineSourceRef->pitch, sfx->MinEnginePitch - 1e-4f);
+}
+
+// A stopped engine winds down, follows the car's fade while it does, and
+// then stops its source instead of crawling through it at a near-zero pitch
+// (which plays as a deep rumble).
+TEST_F(SoundFixture, StoppedEngineWindsDownFadesAndFallsSilent) {
+    MakeCar([&](CarSFX& s, GameObject& holder) {
+        s.LowEngineClip = Clip("low");
+        s.MediumEngineClip = Clip("medium");
+        s.HighEngineClip = Clip("high");
+        s.EngineSourceRef = &Source(holder, "Engine", s.LowEngineClip);
+    });
+    car->StartEngine();
+    for (int i = 0; i < 100 && !car->EngineIsOn(); ++i) Frame();
+    ASSERT_TRUE(car->EngineIsOn());
+    Frame();
+    AudioSource& low = *sfx->EngineSources()[0];
+    ASSERT_TRUE(low.IsPlaying());
+    car->StopEngine();
+    sfx->SetVolume(0.5f);
+    Frame();
+    EXPECT_TRUE(low.IsPlaying()) << "winding down, not cut off";
+    EXPECT_LE(low.volume, 0.5f + 1e-5f) << "the fade of the whole car reaches the engine";
+    for (int i = 0; i < 150; ++i) Frame();
+    EXPECT_FALSE(low.IsPlaying());
+    for (std::size_t i = 1; i < sfx->EngineSources().size(); ++i) EXPECT_FALSE(sfx->EngineSources()[i]->IsPlaying());
+}
+
+// The player's car hands the listener over and takes it back in one frame
+// (a level restart): it must still hear once the frame is over.
+TEST_F(SoundFixture, ListenerTakenBackInTheFrameItWasRemovedStaysOn) {
+    MakeCar([](CarSFX&, GameObject&) {});
+    sfx->AddStudioListiner();
+    Frame();
+    ASSERT_EQ(platform::AudioListener::Active(), car->GetGameObject().GetComponent<platform::AudioListener>());
+    sfx->RemoveStudioListiner();
+    EXPECT_EQ(platform::AudioListener::Active(), nullptr) << "off at once";
+    sfx->AddStudioListiner();
+    Frame();
+    auto* active = platform::AudioListener::Active();
+    ASSERT_NE(active, nullptr);
+    EXPECT_EQ(&active->GetGameObject(), &car->GetGameObject());
+    sfx->RemoveStudioListiner();
+    Frame();
+    EXPECT_EQ(platform::AudioListener::Active(), nullptr);
 }

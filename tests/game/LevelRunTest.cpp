@@ -111,6 +111,9 @@ protected:
         world_ = std::make_unique<platform::World>();
         platform::Time::Reset();
         world_->AddSystem(std::make_unique<platform::PhysicsWorld>());
+        RegisterScenes();
+    }
+    virtual void RegisterScenes() {
         FlowScenes::RegisterLoading(*world_);
         FlowScenes::RegisterOthers(*world_);
         LevelScene::RegisterAll(*world_);
@@ -256,7 +259,8 @@ TEST_F(LevelFlow, ReportTellsWhatTheRunPaidAndTheCarsDamage) {
         ASSERT_NE(json.Find("rewards"), nullptr);
         EXPECT_EQ(json.Find("rewards")->AsObject().size(), report.rewards.size());
         if (c.completed) {
-            EXPECT_EQ(report.coins, sum);
+            // What the win screen listed, and the track coins picked up on the way (1 each).
+            EXPECT_EQ(report.coins, sum + report.coinsPicked);
             ASSERT_FALSE(report.rewards.empty());
             EXPECT_EQ(report.rewards.back().first, "LevelCompletion");
             EXPECT_GT(report.damage, 0.0f);
@@ -309,4 +313,33 @@ TEST_F(LevelFlow, LevelSceneOpenedByNameHoldsItsMode) {
     Tick(5);
     EXPECT_EQ(SaveController::CurrentlyRunningLevel(), (SaveController::LevelId{3, 0}));
     EXPECT_EQ(MapConfigInstance::Instance()->mapConfig->levels.at(2).scene, world_->ActiveScene().Name());
+}
+
+namespace {
+
+// The level scenes without the overlay scene: its load fails.
+class LevelWithoutOverlay : public LevelFlow {
+protected:
+    void RegisterScenes() override { LevelScene::RegisterAll(*world_); }
+};
+
+}  // namespace
+
+// An overlay that fails to load costs the buttons, not the run: the error is
+// logged and the car is still handed over.
+TEST_F(LevelWithoutOverlay, CarIsStillHandedOverAndTheFailureLogged) {
+    SaveController::UnlockCar("Velk86_Stock");
+    SaveController::SetCurrentCarName("Velk86_Stock");
+    LogCapture log;
+    ASSERT_TRUE(StartScreen::StartLevel(0, 1));
+    Controller* c = nullptr;
+    for (int i = 0; i < 120 && !(c && c->CurrentCar()); ++i) {
+        Tick(1);
+        c = Controller::Instance();
+    }
+    ASSERT_NE(c, nullptr);
+    ASSERT_NE(c->CurrentCar(), nullptr);
+    EXPECT_TRUE(c->CurrentCar()->GetGameObject().ActiveInHierarchy());
+    EXPECT_TRUE(log.Contains("The overlay scene \"", LogLevel::Error));
+    EXPECT_TRUE(log.Contains("did not load", LogLevel::Error));
 }

@@ -165,11 +165,12 @@ TEST_F(SaveControllerTest, BooleansReadTrueOnlyForOne) {
 TEST_F(SaveControllerTest, UnlockingAnUnlockedCarWritesNothing) {
     EXPECT_TRUE(SaveController::UnlockCar("Sport"));
     auto& prefs = Preferences::Shared();
-    prefs.DeleteKey("Sport_Unlocked");
-    prefs.SetInt("Sport_Unlocked", 1);
-    ASSERT_TRUE(prefs.Save());
+    // A change left pending: any flushing write would take it to disk with it.
+    prefs.SetInt("Pending", 5);
+    ASSERT_TRUE(prefs.HasUnsavedChanges());
     EXPECT_FALSE(SaveController::UnlockCar("Sport"));
-    EXPECT_FALSE(prefs.HasUnsavedChanges());
+    EXPECT_TRUE(prefs.HasUnsavedChanges());
+    EXPECT_FALSE(Preferences(dir_ / Preferences::kFileName).HasKey("Pending"));
     EXPECT_TRUE(SaveController::IsCarUnlocked("Sport"));
 }
 

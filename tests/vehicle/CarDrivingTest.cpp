@@ -1,63 +1,10 @@
-#include <gtest/gtest.h>
+#include "tests/vehicle/CarDrivingFixture.h"
 
-#include <cmath>
-
-#include "game/level/SaveController.h"
-#include "game/tools/TestDriver.h"
 #include "platform/core/Random.h"
-#include "platform/physics/Collider.h"
-#include "platform/physics/PhysicsWorld.h"
-#include "platform/physics/Rigidbody.h"
-#include "platform/scene/World.h"
-#include "platform/storage/DataAssets.h"
-#include "platform/storage/Preferences.h"
-#include "vehicle/CarController.h"
-#include "vehicle/Wheel.h"
-#include "vehicle/cars/CarTemplates.h"
 #include "vehicle/damage/DamageableObject.h"
 
 using namespace Velk;
-using platform::Quaternion;
-using platform::Vector3;
-
-namespace {
-
-constexpr float kStep = 0.02f;
-
-class CarDriving : public ::testing::Test {
-protected:
-    void SetUp() override {
-        platform::DataAssets::SetContentRoot(CRUMPLE_CONTENT_DIR);
-        platform::Preferences::UseInMemory();
-        Game::SaveController::SetIsKeyboardHelperAccepted(true);
-        world.AddSystem(std::make_unique<platform::PhysicsWorld>());
-        for (int i = 0; i < 6; ++i) {
-            auto& g = platform::GameObject::Create("Ground");
-            g.GetTransform().SetPosition({0, -0.5f, -100.0f + 200.0f * i});
-            g.AddComponent<platform::BoxCollider>().SetSize({200, 1, 200});
-        }
-    }
-
-    CarController& Spawn(const std::string& type = "Velk86_Stock", bool running = false,
-                         Quaternion rotation = Quaternion::identity, Vector3 at = {0, 0.02f, 0}) {
-        auto t = CarTemplates::Make(type, {running, false});
-        EXPECT_TRUE(t.has_value());
-        auto& root = platform::Instantiate(*t, at, rotation);
-        driver = &root.AddComponent<Game::TestDriver>();
-        auto* car = root.GetComponent<CarController>();
-        car->CarControl = driver;
-        return *car;
-    }
-
-    void Run(float seconds) {
-        for (int i = 0; i < static_cast<int>(seconds / kStep + 0.5f); ++i) world.Tick(kStep);
-    }
-
-    platform::World world;
-    Game::TestDriver* driver = nullptr;
-};
-
-}  // namespace
+using namespace car_driving;
 
 TEST_F(CarDriving, StockSedanReaches100FromRestAndShiftsUpTwice) {
     auto& car = Spawn();

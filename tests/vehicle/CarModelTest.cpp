@@ -75,7 +75,7 @@ TEST_P(EveryCar, MeshesAreClosedCleanSurfaces) {
     }
 }
 
-TEST_P(EveryCar, ShellMatchesTheSpecDimensions) {
+TEST_P(EveryCar, ShellMatchesThePlanDimensions) {
     BuiltCar car(*CarBodyPlan::Preset(GetParam()));
     const CarBodyPlan& s = car.plan;
     // Measured from the meshes themselves, not from the builder's own box.
@@ -191,7 +191,7 @@ TEST_P(EveryCar, HasEveryPartOtherSystemsNeed) {
     EXPECT_GE(p.seats.size(), 2u);
 }
 
-TEST_P(EveryCar, SameSpecGivesTheSameMeshes) {
+TEST_P(EveryCar, SamePlanGivesTheSameMeshes) {
     BuiltCar a(*CarBodyPlan::Preset(GetParam()));
     const auto fa = a.Filters();
     std::vector<std::vector<Vector3>> first;
@@ -213,7 +213,7 @@ TEST_P(EveryCar, SameSpecGivesTheSameMeshes) {
 INSTANTIATE_TEST_SUITE_P(Cars, EveryCar, ::testing::ValuesIn(CarBodyPlan::PresetNames()),
                          [](const auto& info) { return info.param; });
 
-TEST(CarModel, BrokenSpecBuildsNothingAndSaysWhy) {
+TEST(CarModel, BrokenPlanBuildsNothingAndSaysWhy) {
     CarBodyPlan s = *CarBodyPlan::Preset("Van");
     s.wheelbase = s.length;  // no room for the overhangs
     platform::LogCapture log;

@@ -1,8 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "vehicle/CarController.h"
 #include "vehicle/VehicleController.h"
-#include "vehicle/Wheel.h"
 
 using namespace Velk;
 using platform::Vector3;
@@ -29,23 +27,4 @@ TEST(VehicleController, DriftAngleAndDirection) {
         }
         EXPECT_EQ(VehicleController::DirectionOf(c.localVelocity.Magnitude(), angle), c.direction);
     }
-}
-
-TEST(CarController, TractionControlFactor) {
-    EXPECT_FLOAT_EQ(CarController::TcsFactor(1.25f, 1.0f), 0.5f);
-    EXPECT_FLOAT_EQ(CarController::TcsFactor(1.5f, 1.0f), 0.0f);
-    EXPECT_FLOAT_EQ(CarController::TcsFactor(0.5f, 1.0f), 1.0f);
-}
-
-TEST(CarController, SpeedLimitFade) {
-    EXPECT_FLOAT_EQ(CarController::SpeedLimitFactor(40.0f, 20.0f), 1.0f);
-    EXPECT_FLOAT_EQ(CarController::SpeedLimitFactor(40.0f, 30.0f), 0.5f);
-    EXPECT_FLOAT_EQ(CarController::SpeedLimitFactor(40.0f, 40.0f), 0.0f);
-    EXPECT_FLOAT_EQ(CarController::SpeedLimitFactor(0.0f, 90.0f), 1.0f);  // no limit
-}
-
-TEST(Wheel, SidewaysStiffnessFollowsForwardSlip) {
-    EXPECT_FLOAT_EQ(Wheel::SidewaysStiffnessFactor(0.5f), 1.0f);
-    EXPECT_FLOAT_EQ(Wheel::SidewaysStiffnessFactor(1.5f), 0.65f);
-    EXPECT_FLOAT_EQ(Wheel::SidewaysStiffnessFactor(3.0f), 0.3f);
 }

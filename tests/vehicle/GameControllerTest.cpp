@@ -2,6 +2,8 @@
 
 #include "kit/Platform.h"
 #include "platform/core/Log.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/Text.h"
 #include "tests/vehicle/DrivingFixture.h"
 #include "vehicle/CarControllerInput.h"
 #include "vehicle/GameController.h"
@@ -43,6 +45,7 @@ TEST_F(GameFixture, NoCarsMeansNothingToSwitch) {
     auto& game = platform::GameObject::Create("game").AddComponent<GameController>();
     Frame();
     EXPECT_TRUE(game.AllCars.empty());
+    EXPECT_TRUE(log.Contains("no car in the scene and no vehicle template", LogLevel::Error));
     game.SetNextCar();  // must return, not spin in the wrap
     EXPECT_EQ(game.PlayerCar1.Get(), nullptr);
 
@@ -89,4 +92,29 @@ TEST_F(GameFixture, NKeySwitchesCars) {
     EXPECT_EQ(player.Vehicle(), &b);
     EXPECT_EQ(b.CarControl.Get(), static_cast<Velk::ICarControl*>(&input));
     RuvuveroderadUra::Platform::SetForcedType(std::nullopt);
+}
+
+// Steps are kept to hundredths, so the label reads what the keys did and not float noise.
+TEST_F(GameFixture, TimeScaleLabelReadsTheStepsTaken) {
+    auto& labelObject = platform::GameObject::Create("time scale");
+    labelObject.AddComponent<platform::RectTransform>();
+    auto& label = labelObject.AddComponent<platform::Text>();
+    auto& game = platform::GameObject::Create("game").AddComponent<GameController>();
+    game.TimeScaleText = &label;
+    Frame();
+    EXPECT_FALSE(labelObject.ActiveSelf());
+    struct Case { float start, delta; int steps; const char* text; bool shown; };
+    const Case cases[] = {
+        {1.0f, 0.1f, 3, "Time scale: 1.3", true},
+        {1.0f, -0.1f, 7, "Time scale: 0.3", true},
+        {0.7f, 0.1f, 3, "Time scale: 1", false},
+        {1.9f, 0.05f, 1, "Time scale: 1.95", true},
+    };
+    for (const auto& c : cases) {
+        platform::Time::SetTimeScale(c.start);
+        for (int i = 0; i < c.steps; ++i) game.ChangeTimeScale(c.delta);
+        EXPECT_EQ(label.GetText(), c.text) << c.start << " + " << c.steps << " x " << c.delta;
+        EXPECT_EQ(labelObject.ActiveSelf(), c.shown) << c.text;
+    }
+    platform::Time::SetTimeScale(1.0f);
 }

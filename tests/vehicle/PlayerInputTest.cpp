@@ -4,6 +4,7 @@
 #include "platform/core/Log.h"
 #include "tests/vehicle/DrivingFixture.h"
 #include "vehicle/CarControllerInput.h"
+#include "vehicle/InputHelper.h"
 #include "vehicle/PlayerController.h"
 
 using platform::KeyCode;
@@ -252,4 +253,32 @@ TEST(PlayerController, HandsTheCarToItsComponentsAndTakesItBack) {
     platform::Object::Destroy(object);
     f.Frame();
     EXPECT_FALSE(car.IsPlayerVehicle);
+}
+
+// A finger on the pedals and two on the open screen: when the dragging finger
+// lifts, the drag goes on with the free finger, not with the one on the pedal.
+TEST_F(InputFixture, CameraDragMovesToAFreeFingerWhenTheDraggingOneLifts) {
+    Platform::SetForcedType(Platform::PlatformType::MOBILE);
+    // The pedals and buttons fill the left of the screen.
+    Velk::InputHelper::SetUIQuery([](platform::Vector2 p) { return p.x < 200.0f; });
+    script.TouchDown(0, {100, 500});
+    Frame();
+    EXPECT_FALSE(controls.ManualCameraRotation) << "a finger on a pedal is no drag";
+    script.TouchDown(1, {600, 300});
+    Frame();
+    EXPECT_TRUE(controls.ManualCameraRotation);
+    script.TouchDown(2, {800, 300});
+    Frame();
+    script.TouchUp(1, {600, 300});
+    Frame();
+    Frame();  // the lifted finger leaves the list
+    EXPECT_TRUE(controls.ManualCameraRotation) << "the free finger carries on";
+    script.TouchMove(2, {860, 300});
+    Frame();
+    EXPECT_GT(controls.ViewDelta.x, 0.0f);
+    // The pedal finger moving is no drag.
+    script.TouchMove(0, {20, 500});
+    Frame();
+    EXPECT_FLOAT_EQ(controls.ViewDelta.x, 0.0f);
+    Velk::InputHelper::SetUIQuery({});
 }

@@ -43,12 +43,18 @@ TEST(TargetFrameSwitch, StartsByPlatformAndTogglesWithTheLabel) {
     }
 }
 
-TEST(TargetFrameSwitch, AMissingLabelIsNoFault) {
+TEST(TargetFrameSwitch, WithoutALabelItStillSwitches) {
     World w;
+    Platform::SetForcedType(Platform::PlatformType::DESKTOP);
     auto& sw = GameObject::Create("switch").AddComponent<Velk::TargetFrameSwitch>();
     w.Tick(Time::FixedDeltaTime());
+    EXPECT_EQ(Time::TargetFrameRate(), 60);
     sw.Toggle();
-    SUCCEED();
+    EXPECT_EQ(Time::TargetFrameRate(), 30);
+    PointerEventData click{};
+    sw.OnPointerClick(click);
+    EXPECT_EQ(Time::TargetFrameRate(), 60);
+    Platform::SetForcedType(std::nullopt);
 }
 
 }  // namespace

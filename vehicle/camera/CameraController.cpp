@@ -41,6 +41,8 @@ constexpr float kMaxLeanInShare = 0.05f;
 // Rolling backwards slower than this with a forward gear in (bounced off a
 // wall) is no drift: the camera stays behind the car.
 constexpr float kMinSpeedToFollowBackwardTravel = 8.0f;
+// The chase views look down on the vehicle from at least this far above its top.
+constexpr float kMinHeightAboveTop = 0.35f;
 // Gap the camera keeps to the car's bounds, past the near clip plane.
 constexpr float kClearance = 0.25f;
 }  // namespace
@@ -102,6 +104,8 @@ void CameraController::ViewPose(const CameraPreset& p, Vector3& position, Quater
     if (CarController* car = Car(); car && car->ConnectedTrailer) extents.z += car->ConnectedTrailer->Size();
     const float aspect = MainCamera ? MainCamera->Aspect() : 16.0f / 9.0f;
     position = CameraPreset::FitToBounds(position, rotation, extents, p.StandardFOV, aspect, p.FrameShare);
+    // A short, tall vehicle (a bike and its rider) would put the camera at helmet height.
+    position.y = std::max(position.y, extents.y + kMinHeightAboveTop);
 }
 
 float CameraController::TargetSize() const {
@@ -151,6 +155,12 @@ bool CameraController::Initialize(VehicleController* vehicle) {
     if (MainCamera) preInitializedFOV_ = MainCamera->fieldOfView;
 
     activePresetIndex_ = platform::Preferences::Shared().GetInt(IndexKey(playerIndex_), 0);
+    // A saved view that is not in this list (a damaged save, a list that shrank) is the first view.
+    if (!CameraPresets.empty() && (activePresetIndex_ < 0 || activePresetIndex_ >= static_cast<int>(CameraPresets.size()))) {
+        platform::Log::WarningFormat("The saved camera view {0} is not one of the {1}; the first one is used",
+                                     activePresetIndex_, CameraPresets.size());
+        activePresetIndex_ = 0;
+    }
     UpdateActiveCamera(true);
     return IsInitialized();
 }

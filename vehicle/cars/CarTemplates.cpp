@@ -14,6 +14,7 @@
 #include "vehicle/AirDrag.h"
 #include "vehicle/TemplateLibrary.h"
 #include "vehicle/Wheel.h"
+#include "vehicle/bike/BikeTemplates.h"
 #include "vehicle/damage/CarDamageSetup.h"
 #include "vehicle/damage/DamageableObject.h"
 #include "vehicle/fx/CarEffectsSetup.h"
@@ -78,6 +79,25 @@ CarModelParts BuildPlainModel(const CarBodyPlan& s, GameObject& root) {
 }
 
 }  // namespace
+
+void CarTemplates::SetUpWheel(platform::WheelCollider& wc, Wheel& wheel, const CarWheelPart& part,
+                              const WheelsDescription& wd, const AxleDescription& axle, float sag) {
+    wc.SetRadius(part.radius);
+    wc.SetMass(wd.mass);
+    wc.SetSuspensionDistance(wd.suspensionDistance);
+    // The wheel centre sits at the model's wheel position when the vehicle rests.
+    wc.SetCenter({0, wd.suspensionDistance - sag, 0});
+    wc.SetSuspensionSpring({axle.spring, axle.damper, wd.targetPosition});
+    wc.SetWheelDampingRate(wd.dampingRate);
+    wc.SetForceAppPointDistance(wd.forceAppPointDistance);
+    wc.SetForwardFriction(wd.forwardFriction);
+    wc.SetSidewaysFriction(wd.sidewaysFriction);
+    wheel.Health = wd.health;
+    wheel.DriveWheel = axle.drive;
+    wheel.SteerPercent = axle.steerPercent;
+    wheel.MaxBrakeTorque = axle.maxBrakeTorque;
+    wheel.HandBrakeWheel = axle.handBrake;
+}
 
 float CarTemplates::StaticSag(float sprungMass, float spring, float travel) {
     float sag = spring > 0.0f ? sprungMass * kGravity / spring : travel;
@@ -150,22 +170,8 @@ platform::Template CarTemplates::Make(const CarDescription& d, CarBuildOptions o
                     float sag = StaticSag(corner, axle.spring, wd.suspensionDistance);
                     auto& go = Child(root, part.name.empty() ? "Wheel" : part.name + " collider", part.position);
                     auto& wc = go.AddComponent<platform::WheelCollider>();
-                    wc.SetRadius(part.radius);
-                    wc.SetMass(wd.mass);
-                    wc.SetSuspensionDistance(wd.suspensionDistance);
-                    // The wheel centre sits at the model's wheel position when the car rests.
-                    wc.SetCenter({0, wd.suspensionDistance - sag, 0});
-                    wc.SetSuspensionSpring({axle.spring, axle.damper, wd.targetPosition});
-                    wc.SetWheelDampingRate(wd.dampingRate);
-                    wc.SetForceAppPointDistance(wd.forceAppPointDistance);
-                    wc.SetForwardFriction(wd.forwardFriction);
-                    wc.SetSidewaysFriction(wd.sidewaysFriction);
                     auto& wheel = go.AddComponent<Wheel>();
-                    wheel.Health = wd.health;
-                    wheel.DriveWheel = axle.drive;
-                    wheel.SteerPercent = axle.steerPercent;
-                    wheel.MaxBrakeTorque = axle.maxBrakeTorque;
-                    wheel.HandBrakeWheel = axle.handBrake;
+                    SetUpWheel(wc, wheel, part, wd, axle, sag);
                     wheel.AntiRollBar = axle.antiRollBar;
                     wheel.MaxSuspensionWheelAngle = wd.maxSuspensionWheelAngle;
                     if (part.transform) {
@@ -184,6 +190,7 @@ platform::Template CarTemplates::Make(const CarDescription& d, CarBuildOptions o
 
 std::optional<platform::Template> CarTemplates::Make(std::string_view carType, CarBuildOptions options,
                                                     AddController addController) {
+    if (BikeDescription::IsBike(carType)) return BikeTemplates::Make(carType, options, std::move(addController));
     auto d = CarDescription::Load(carType);
     if (!d) return std::nullopt;
     return Make(*d, options, std::move(addController));
@@ -193,6 +200,12 @@ bool CarTemplates::RegisterAll() {
     bool ok = true;
     for (const auto& type : CarDescription::CarTypes()) {
         if (auto t = Make(type))
+            TemplateLibrary::Register(std::move(*t));
+        else
+            ok = false;
+    }
+    for (const auto& type : BikeDescription::BikeTypes()) {
+        if (auto t = BikeTemplates::Make(type))
             TemplateLibrary::Register(std::move(*t));
         else
             ok = false;

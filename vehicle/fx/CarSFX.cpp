@@ -60,12 +60,16 @@ float CarSFX::LoopVolume(float r, std::size_t i, const std::vector<float>& range
 
 std::vector<float> CarSFX::LoopVolumes(float r, std::size_t loops, const std::vector<float>& ranges) {
     std::vector<float> v(loops, 0.0f);
-    float sum = 0.0f;
-    for (std::size_t i = 0; i < loops; ++i) sum += v[i] = LoopVolume(r, i, ranges);
-    // The loops are the same engine at the same pitch: their amplitudes add,
-    // so the shares are scaled to sum to one and the cross-fade keeps the level.
-    if (sum > 0.0f)
-        for (float& x : v) x /= sum;
+    float power = 0.0f;
+    for (std::size_t i = 0; i < loops; ++i) {
+        v[i] = LoopVolume(r, i, ranges);
+        power += v[i] * v[i];
+    }
+    // The loops are made from different seeds, so their waves drift apart:
+    // what adds up is their power, not their amplitude. Scaled to a power of
+    // one, the cross-fade neither dips nor swells between loops.
+    if (power > 0.0f)
+        for (float& x : v) x /= std::sqrt(power);
     return v;
 }
 
@@ -172,7 +176,6 @@ float CarSFX::RevShare() const {
 void CarSFX::EngineStep() {
     if (!car_) return;
     CarController& car = *car_;
-    if (getenv("FXDBG") && (platform::Time::FrameCount() % 60) == 0) fprintf(stderr, "DBG %.2f %s player %d rpm %.0f on %d vol %.2f\n", platform::Time::GameTime(), car.VehicleName.c_str(), (int)car.IsPlayerVehicle, car.EngineRPM(), (int)car.EngineIsOn(), MasterVolume());
     // One loop is driven like the template source alone: pitch follows the revs.
     AudioSource* single = engineSources_.size() == 1 ? engineSources_[0].Get()
                           : engineSources_.empty() ? EngineSourceRef.Get()
@@ -184,7 +187,9 @@ void CarSFX::EngineStep() {
         const float pitch = EnginePitch(r, MinEnginePitch, MaxEnginePitch);
         // Louder on the throttle than coasting at the same revs.
         throttle_ += (Clamp01(car.CurrentAcceleration()) - throttle_) * Clamp01(Time::DeltaTime() * 8.0f);
-        const float level = ThrottleLevel(throttle_, CoastVolume) * MasterVolume();
+        // The player's own engine leads the mix; a rival's beside it is heard, not drowning it.
+        const float own = car.IsPlayerVehicle ? 1.0f : Clamp01(OtherCarVolume);
+        const float level = ThrottleLevel(throttle_, CoastVolume) * MasterVolume() * own;
         if (single) {
             single->pitch = pitch;
             single->volume = level;
@@ -207,10 +212,11 @@ void CarSFX::EngineStep() {
     AudioSource* first = single ? single : engineSources_[0].Get();
     if (first) {
         first->pitch += std::clamp(p - first->pitch, -dt, dt);
-        if (!first->IsPlaying() && first->pitch > 0.0f) {
-            first->volume = MasterVolume();
-            first->Play();
-        }
+        // Quieter as it spins down. Near standstill a source crawling through
+        // its samples only rumbles below anything an engine makes: it stops.
+        const float idle = std::max(MinEnginePitch, 1e-3f);
+        first->volume = Clamp01(first->pitch / idle) * MasterVolume();
+        Sound(*first, first->pitch > kStoppedPitchShare * idle);
     }
     if (many)
         for (std::size_t i = 1; i < engineSources_.size(); ++i)

@@ -26,6 +26,10 @@ public:
     platform::Ref<platform::AudioSource> SpeedWindSource;
     float WindSoundStartSpeed = 20.0f, WindSoundMaxSpeed = 100.0f;
     float WindSoundStartPitch = 0.4f, WindSoundMaxPitch = 1.5f;
+    // A stopped engine's source is silent below this share of the idle pitch.
+    static constexpr float kStoppedPitchShare = 0.1f;
+    // Engine volume of a car that is not the player's.
+    float OtherCarVolume = 0.5f;
     // Engine volume with the throttle shut (full volume at full throttle).
     float CoastVolume = 0.55f;
 
@@ -42,7 +46,7 @@ public:
     static std::vector<float> RangesFor(std::size_t loops);
     // Volume of loop i at rev share r (0 idle, 1 maximum).
     static float LoopVolume(float r, std::size_t i, const std::vector<float>& ranges);
-    // Every loop's volume at r, scaled so they sum to one.
+    // Every loop's volume at r, scaled so their powers sum to one.
     static std::vector<float> LoopVolumes(float r, std::size_t loops, const std::vector<float>& ranges);
     // Engine volume for a throttle position 0..1.
     static float ThrottleLevel(float throttle, float coastVolume);

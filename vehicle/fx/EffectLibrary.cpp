@@ -157,6 +157,8 @@ platform::TrailRenderer& EffectLibrary::MakeTrail(platform::Transform* parent) {
     trail.startColor = t.Color;
     trail.endColor = {t.Color.r, t.Color.g, t.Color.b, 0.0f};
     trail.minVertexDistance = t.MinVertexDistance;
+    // Flat on the road under the wheel, whatever the camera does.
+    trail.alignment = platform::TrailAlignment::TransformUp;
     return trail;
 }
 

@@ -66,6 +66,13 @@ void VehicleSFX::Start() {
         return;
     }
     started_ = true;
+    // Every window and lamp of the vehicle sounds its shards as it breaks.
+    for (GlassDO* glass : vehicle_->GetComponentsInChildren<GlassDO>(true)) {
+        platform::Ref<GlassDO> pane = glass;
+        glass->OnDeathAction.Subscribe(*this, [this, pane] {
+            if (pane) PlayGlassShards(pane->SoundShardsType, pane->GetTransform().Position());
+        });
+    }
     if (Usable(OtherEffectsSource))
         vehicle_->CollisionAction.Subscribe(*this, [this](VehicleController* v, const platform::Collision& c) {
             PlayCollisionSound(v, c);
@@ -303,7 +310,11 @@ void VehicleSFX::AddStudioListiner() {
     VehicleController* v = vehicle_ ? vehicle_.Get() : GetComponentInParent<VehicleController>();
     if (!v) return;
     auto& go = v->GetGameObject();
-    auto* l = go.GetComponent<platform::AudioListener>();
+    // A listener removed earlier in this frame is still attached until the
+    // frame ends; reusing it would leave the car deaf once it goes.
+    platform::AudioListener* l = nullptr;
+    for (auto* candidate : go.GetComponents<platform::AudioListener>())
+        if (candidate && !candidate->IsDestroyRequested()) l = candidate;
     if (!l) l = &go.AddComponent<platform::AudioListener>();
     l->SetEnabled(true);
 }
@@ -311,7 +322,12 @@ void VehicleSFX::AddStudioListiner() {
 void VehicleSFX::RemoveStudioListiner() {
     VehicleController* v = vehicle_ ? vehicle_.Get() : GetComponentInParent<VehicleController>();
     if (!v) return;
-    if (auto* l = v->GetGameObject().GetComponent<platform::AudioListener>()) Destroy(l);
+    for (auto* l : v->GetGameObject().GetComponents<platform::AudioListener>())
+        if (l) {
+            // Off now, so the hand-over to the next car takes effect in this frame.
+            l->SetEnabled(false);
+            Destroy(l);
+        }
 }
 
 void VehicleSFX::OnDestroy() {

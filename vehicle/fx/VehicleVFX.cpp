@@ -115,6 +115,7 @@ platform::TrailRenderer* VehicleVFX::TakeTrail(Vector3 at, Wheel& wheel) {
             t->startColor = ref->startColor;
             t->endColor = ref->endColor;
             t->minVertexDistance = ref->minVertexDistance;
+            t->alignment = ref->alignment;
         }
     }
     t->GetTransform().SetParent(&wheel.GetTransform(), true);

@@ -115,7 +115,7 @@ struct Field {
     const char* name;
     float CarBodyPlan::*member;
 };
-constexpr Field kSpecFloats[] = {
+constexpr Field kPlanFloats[] = {
     {"length", &CarBodyPlan::length},
     {"width", &CarBodyPlan::width},
     {"height", &CarBodyPlan::height},
@@ -147,7 +147,7 @@ struct BoolField {
     const char* name;
     bool CarBodyPlan::*member;
 };
-constexpr BoolField kSpecBools[] = {
+constexpr BoolField kPlanBools[] = {
     {"spareWheel", &CarBodyPlan::spareWheel},
     {"rearWing", &CarBodyPlan::rearWing},
     {"roofRack", &CarBodyPlan::roofRack},
@@ -157,7 +157,7 @@ struct ColorField {
     const char* name;
     Color CarBodyPlan::*member;
 };
-constexpr ColorField kSpecColors[] = {
+constexpr ColorField kPlanColors[] = {
     {"bodyColor", &CarBodyPlan::bodyColor},
     {"trimColor", &CarBodyPlan::trimColor},
     {"rimColor", &CarBodyPlan::rimColor},
@@ -236,7 +236,7 @@ std::vector<std::string> CarBodyPlan::Validate() const {
     auto need = [&](bool ok, const std::string& text) {
         if (!ok) faults.push_back(text);
     };
-    for (const auto& f : kSpecFloats)
+    for (const auto& f : kPlanFloats)
         need(std::isfinite(this->*f.member) && this->*f.member > 0.0f, std::string(f.name) + " must be a positive number");
     for (const auto& f : kCabinFloats)
         need(std::isfinite(cabin.*f.member) && cabin.*f.member >= 0.0f, std::string("cabin.") + f.name + " must not be negative");
@@ -315,19 +315,19 @@ bool ReadCarBodyPlan(const JsonValue& body, CarBodyPlan& inOut, std::string& err
         if (!v->IsInt()) { error = "body.doorCount: expected a whole number"; return false; }
         s.doorCount = static_cast<int>(v->AsInt());
     }
-    for (const auto& f : kSpecFloats)
+    for (const auto& f : kPlanFloats)
         if (!ReadNumber(body, f.name, "body.", s.*f.member, error)) return false;
     if (const JsonValue* cabin = body.Find("cabin")) {
         if (!cabin->IsObject()) { error = "body.cabin: expected an object"; return false; }
         for (const auto& f : kCabinFloats)
             if (!ReadNumber(*cabin, f.name, "body.cabin.", s.cabin.*f.member, error)) return false;
     }
-    for (const auto& f : kSpecBools)
+    for (const auto& f : kPlanBools)
         if (const JsonValue* v = body.Find(f.name)) {
             if (!v->IsBool()) { error = std::string("body.") + f.name + ": expected true or false"; return false; }
             s.*f.member = v->AsBool();
         }
-    for (const auto& f : kSpecColors)
+    for (const auto& f : kPlanColors)
         if (const JsonValue* v = body.Find(f.name))
             if (!ReadColor(*v, s.*f.member)) {
                 error = std::string("body.") + f.name + ": expected \"#rrggbb\" or [r, g, b] in 0..1";
@@ -346,14 +346,14 @@ JsonValue WriteCarBodyPlan(const CarBodyPlan& s) {
     JsonValue body = JsonValue::MakeObject();
     body.Set("name", s.name);
     body.Set("style", ToString(s.style));
-    for (const auto& f : kSpecFloats) body.Set(f.name, s.*f.member);
+    for (const auto& f : kPlanFloats) body.Set(f.name, s.*f.member);
     body.Set("doorCount", s.doorCount);
     body.Set("rearOpening", ToString(s.rearOpening));
     JsonValue cabin = JsonValue::MakeObject();
     for (const auto& f : kCabinFloats) cabin.Set(f.name, s.cabin.*f.member);
     body.Set("cabin", cabin);
-    for (const auto& f : kSpecBools) body.Set(f.name, s.*f.member);
-    for (const auto& f : kSpecColors) {
+    for (const auto& f : kPlanBools) body.Set(f.name, s.*f.member);
+    for (const auto& f : kPlanColors) {
         const Color c = s.*f.member;
         body.Set(f.name, JsonValue::Array{c.r, c.g, c.b, c.a});
     }

@@ -35,7 +35,7 @@ float Area(const PanelMeshBuilder& mesh, Vector3 dropAxis) {
     return size.x * size.y;
 }
 
-struct HingeSpec {
+struct Hinge {
     CarPartKind kind;
     CarSide side;
     bool front;
@@ -50,7 +50,7 @@ struct HingeSpec {
 
 // Makes the part's object at its hinge, orients the axis so a positive turn
 // opens it, and records it.
-GameObject& AddHinged(CarModelContext& ctx, const HingeSpec& h, PanelMeshBuilder& mesh,
+GameObject& AddHinged(CarModelContext& ctx, const Hinge& h, PanelMeshBuilder& mesh,
                       std::shared_ptr<platform::Material> material) {
     const Vector3 arm = Centre(mesh) - h.anchor;
     Vector3 axis = h.axis.Normalized();

@@ -11,6 +11,7 @@
 #include "game/level/MapConfigInstance.h"
 #include "game/level/SaveController.h"
 #include "game/level/run/FinishController.h"
+#include "game/level/run/TrackBoundary.h"
 #include "game/screens/AdditiveUI.h"
 #include "kit/Analytics.h"
 #include "platform/core/Log.h"
@@ -39,6 +40,14 @@ float Fraction(int score, int of) { return of > 0 ? static_cast<float>(score) / 
 int TrackID() {
     MapConfigInstance* mode = MapConfigInstance::Instance();
     return mode && mode->mapConfig ? mode->mapConfig->trackID : 0;
+}
+
+// The modes completed once this mode is: its place on the map plus one.
+int ModesCompletedWith(const MapConfig& mode) {
+    const auto& modes = MapConfigsCollection::Shared()->CurrentMapConfigs();
+    for (std::size_t i = 0; i < modes.size(); ++i)
+        if (modes[i].get() == &mode) return static_cast<int>(i) + 1;
+    return mode.trackID + 1;
 }
 
 }  // namespace
@@ -195,6 +204,7 @@ void Controller::ActivateCar() {
     fields.Add("totalCompletions", SaveController::GetTotalCompletions(TrackID(), levelNumber));
     Analytics::ReportEvent("level:start", fields);
     Analytics::SendGameReady();
+    OnCarActivated.Invoke();
 }
 
 void Controller::UnbindResetKey() {
@@ -259,6 +269,11 @@ void Controller::UpdateScore() {
     if (maxScore <= 0) return;  // no track length: nothing to measure against
     const float zf = currentCar_->GetTransform().Position().z;
     if (!std::isfinite(zf)) return;
+    // Distance counts only on the track: a car thrown over the bounds gains nothing out there,
+    // nor on its way back to the checkpoint.
+    if (const TrackBoundary* bounds = TrackBoundary::Instance();
+        bounds && (bounds->Respawning() || !bounds->Contains(currentCar_->GetTransform().Position())))
+        return;
     const int z = platform::Mathf::SaturateToInt(std::trunc(zf));
     _bestCurrentScoreInThisIteration = ScoreAfter(_bestCurrentScoreInThisIteration, zf, maxScore);
     if (z >= maxScore && !_isAtFinish) {
@@ -268,8 +283,11 @@ void Controller::UpdateScore() {
         if (SaveController::GetCompletedLevels(TrackID()) != levelNumber)
             SaveController::SetCompletedLevels(TrackID(), levelNumber);
         MapConfigInstance* mode = MapConfigInstance::Instance();
-        if (mode && mode->mapConfig && levelNumber == static_cast<int>(mode->mapConfig->levels.size()))
-            SaveController::SetCompletedModes(SaveController::GetCompletedModes() + 1);
+        // A completed mode opens the next one; winning its last level again opens no more.
+        if (mode && mode->mapConfig && levelNumber == static_cast<int>(mode->mapConfig->levels.size())) {
+            const int completed = ModesCompletedWith(*mode->mapConfig);
+            if (SaveController::GetCompletedModes() < completed) SaveController::SetCompletedModes(completed);
+        }
         FinishClickHandler();
     }
 }

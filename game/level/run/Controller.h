@@ -36,6 +36,8 @@ public:
     platform::Event<> OnFinishClicked;
     platform::Event<> OnWinScreenAppeared;
     platform::Event<> OnLoseScreenAppeared;
+    // The player's car was handed over (a slingshot start takes it from here).
+    platform::Event<> OnCarActivated;
 
     UpgradableCarController* CurrentCar() const { return currentCar_.Get(); }
     int CurrentLevelNumber() const;

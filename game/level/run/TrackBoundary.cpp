@@ -11,6 +11,18 @@
 
 namespace Game {
 
+namespace {
+TrackBoundary* g_instance = nullptr;
+}  // namespace
+
+TrackBoundary* TrackBoundary::Instance() { return g_instance; }
+
+void TrackBoundary::Awake() { g_instance = this; }
+
+void TrackBoundary::OnDestroy() {
+    if (g_instance == this) g_instance = nullptr;
+}
+
 bool TrackBoundary::IsOff(platform::Vector3 p, float halfWidth, float minY) {
     // A position that is not a number has left everything.
     if (!std::isfinite(p.x) || !std::isfinite(p.y) || !std::isfinite(p.z)) return true;

@@ -17,11 +17,18 @@ public:
     float respawnSettleSeconds = 3.0f;
 
     static bool IsOff(platform::Vector3 position, float halfWidth, float minY);
+    // The level's bounds, or null where there are none (the run counts distance only inside them).
+    static TrackBoundary* Instance();
+    bool Contains(platform::Vector3 position) const { return !IsOff(position, halfWidth, minY); }
+    // A car put back from off the track is on its way to the checkpoint: where it passes is not reached.
+    bool Respawning() const { return settle_ > 0.0f; }
 
     // What a car off the track for `offFor` seconds gets.
     enum class Verdict { Wait, EndRun, Respawn };
     static Verdict Judge(float offFor, float grace, bool checkpointLevel);
 
+    void Awake() override;
+    void OnDestroy() override;
     void Update() override;
 
 private:

@@ -16,7 +16,8 @@ KeyCode SdlInputSource::FromScancode(int sc) {
         case SDL_SCANCODE_KP_0: return KeyCode::Keypad0;
         case SDL_SCANCODE_SPACE: return KeyCode::Space;
         case SDL_SCANCODE_RETURN: return KeyCode::Return;
-        case SDL_SCANCODE_ESCAPE: return KeyCode::Escape;
+        case SDL_SCANCODE_ESCAPE:
+        case SDL_SCANCODE_AC_BACK: return KeyCode::Escape;  // a phone's Back button
         case SDL_SCANCODE_TAB: return KeyCode::Tab;
         case SDL_SCANCODE_BACKSPACE: return KeyCode::Backspace;
         case SDL_SCANCODE_DELETE: return KeyCode::Delete;
@@ -135,6 +136,11 @@ void SdlInputSource::Handle(const SDL_Event& e) {
             if (c) {
                 int id = SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(c));
                 controllers_[id] = c;
+                system_.controllersConnected = static_cast<int>(controllers_.size());
+                // Its accelerometer tilts like a phone when it has one (gyro rates alone give no roll).
+                if (SDL_GameControllerHasSensor(c, SDL_SENSOR_ACCEL) &&
+                    SDL_GameControllerSetSensorEnabled(c, SDL_SENSOR_ACCEL, SDL_TRUE) == 0)
+                    Log::Info("Input: the game controller's accelerometer tilts the car");
                 Log::Info(Format("Input: game controller '{0}' connected", SDL_GameControllerName(c) ? SDL_GameControllerName(c) : "?"));
             }
             return;
@@ -144,6 +150,7 @@ void SdlInputSource::Handle(const SDL_Event& e) {
             if (it != controllers_.end()) {
                 SDL_GameControllerClose(static_cast<SDL_GameController*>(it->second));
                 controllers_.erase(it);
+                system_.controllersConnected = static_cast<int>(controllers_.size());
             }
             return;
         }
@@ -167,6 +174,13 @@ void SdlInputSource::Handle(const SDL_Event& e) {
             ev.type = InputEvent::Type::Acceleration;
             ev.vector = {e.sensor.data[0] / SDL_STANDARD_GRAVITY, e.sensor.data[1] / SDL_STANDARD_GRAVITY,
                          e.sensor.data[2] / SDL_STANDARD_GRAVITY};
+            break;
+        case SDL_CONTROLLERSENSORUPDATE:
+            if (e.csensor.sensor != SDL_SENSOR_ACCEL) return;
+            ev.type = InputEvent::Type::Acceleration;
+            ev.index = 1;
+            ev.vector = {e.csensor.data[0] / SDL_STANDARD_GRAVITY, e.csensor.data[1] / SDL_STANDARD_GRAVITY,
+                         e.csensor.data[2] / SDL_STANDARD_GRAVITY};
             break;
         default: return;
     }

@@ -5,6 +5,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <iterator>
 #include <string>
@@ -38,7 +39,8 @@ struct PackedVertex {
 };
 
 GLuint Compile(GLenum type, const char* body, const char* what) {
-    const std::string text = glsl::StageSource(body, glsl::kMobileBuild);
+    // The context decides: a GL ES context (a phone, or --gles) takes the ES preamble.
+    const std::string text = glsl::StageSource(body, glsl::kMobileBuild || !epoxy_is_desktop_gl());
     const char* src = text.c_str();
     GLuint s = glCreateShader(type);
     glShaderSource(s, 1, &src, nullptr);
@@ -152,7 +154,7 @@ struct GLRenderBackend::Impl {
     struct {
         GLint viewProj, shadowVP, uvst, tex, shadow, color, emission, mode, smooth, camPos, ambient, hasSun, sunDir,
             sunColor, shadows, shadowStrength, shadowTexel, lightCount, lightPos, lightColor, lightDir, fogMode,
-            fogParams, fogColor, splatST, layerCount, lightMask, sunLit;
+            fogParams, fogColor, splatST, layerCount, lightMask, sunLit, saturation;
     } u{};
 
     GLint Loc(GLuint p, const char* n) { return glGetUniformLocation(p, n); }
@@ -191,6 +193,7 @@ struct GLRenderBackend::Impl {
         u.layerCount = Loc(scene, "uLayerCount");
         u.lightMask = Loc(scene, "uLightMask");
         u.sunLit = Loc(scene, "uSunLit");
+        u.saturation = Loc(scene, "uSaturation");
         // Texture units: 0 main, 1 shadow map, 2 terrain weights, 3..6 terrain layers.
         glUseProgram(scene);
         glUniform1i(Loc(scene, "uControl"), kControlUnit);
@@ -397,11 +400,12 @@ struct GLRenderBackend::Impl {
     void SetMaterial(const DrawItem& d) {
         const Material& m = *d.material;
         Color color = m.color, emission = m.emissionColor;
-        float smooth = m.smoothness;
+        float smooth = m.smoothness, saturation = m.saturation;
         if (d.block) {
             d.block->TryGetColor("_Color", color);
             d.block->TryGetColor("_EmissionColor", emission);
             d.block->TryGetFloat("_Glossiness", smooth);
+            d.block->TryGetFloat("_Saturation", saturation);
         }
         Color lc = ToLinear(color);
         glUniform4f(u.color, lc.r, lc.g, lc.b, color.a);
@@ -416,6 +420,7 @@ struct GLRenderBackend::Impl {
         }
         glUniform1i(u.mode, mode);
         glUniform1f(u.smooth, std::clamp(smooth, 0.0f, 1.0f));
+        glUniform1f(u.saturation, std::isfinite(saturation) ? std::clamp(saturation, 0.0f, 1.0f) : 1.0f);
         glUniform4f(u.uvst, m.mainTextureScale.x, m.mainTextureScale.y, m.mainTextureOffset.x, m.mainTextureOffset.y);
         glActiveTexture(GL_TEXTURE0);
         glBindTexture(GL_TEXTURE_2D, TextureName(m.mainTexture.get()));
@@ -547,6 +552,7 @@ void GLRenderBackend::DrawCamera(const CameraFrame& f, RenderStats& stats) {
             glUniform3f(glGetUniformLocation(I.sky, "uSunDir"), sd.x, sd.y, sd.z);
             glUniform3f(glGetUniformLocation(I.sky, "uSunColor"), sc.r, sc.g, sc.b);
             glUniform4f(glGetUniformLocation(I.sky, "uViewport"), r.x, r.y, r.width, r.height);
+            glUniform1f(glGetUniformLocation(I.sky, "uClouds"), f.clouds > 0.0f ? std::min(f.clouds, 1.0f) : 0.0f);
             glBindVertexArray(I.emptyVao);
             glDrawArrays(GL_TRIANGLES, 0, 3);
             ++stats.drawCalls;

@@ -60,6 +60,7 @@ uniform int uLayerCount;
 uniform highp int uLightMask;   // bit i: light i reaches this object (32 bits on phones too)
 uniform int uSunLit;
 uniform float uSmooth;
+uniform float uSaturation;  // 1 full colour, 0 grey
 uniform vec3 uCamPos;
 uniform vec3 uAmbient;
 uniform int uHasSun;
@@ -148,6 +149,8 @@ void main() {
     } else {
         color = base.rgb + uEmission;
     }
+    // Grey by luminance, before the fog so the air keeps its colour.
+    color = mix(vec3(dot(color, vec3(0.2126, 0.7152, 0.0722))), color, clamp(uSaturation, 0.0, 1.0));
     if (uFogMode != 0) {
         float dist = length(vWorld - uCamPos);
         float f;
@@ -196,7 +199,25 @@ uniform vec3 uSunDir;
 uniform vec3 uSunColor;
 uniform vec4 uViewport;  // x, y, w, h of the camera in the frame
 uniform vec2 uFrame;
+uniform float uClouds;   // cover, 0..1
 out vec4 fragColor;
+float skyHash(vec2 p) { return fract(sin(dot(p, vec2(127.1, 311.7))) * 43758.5453); }
+float skyNoise(vec2 p) {
+    vec2 i = floor(p);
+    vec2 f = fract(p);
+    f = f * f * (3.0 - 2.0 * f);
+    return mix(mix(skyHash(i), skyHash(i + vec2(1.0, 0.0)), f.x),
+               mix(skyHash(i + vec2(0.0, 1.0)), skyHash(i + vec2(1.0, 1.0)), f.x), f.y);
+}
+float skyClouds(vec2 p) {
+    float n = 0.0, a = 0.5;
+    for (int i = 0; i < 5; ++i) {
+        n += a * skyNoise(p);
+        p = p * 2.03 + vec2(17.1, 9.2);
+        a *= 0.5;
+    }
+    return n;
+}
 void main() {
     vec2 ndc = ((gl_FragCoord.xy - uViewport.xy) / uViewport.zw) * 2.0 - 1.0;
     vec4 p = uInvViewProj * vec4(ndc, 1.0, 1.0);
@@ -204,7 +225,22 @@ void main() {
     float up = clamp(dir.y, -1.0, 1.0);
     vec3 c = up >= 0.0 ? mix(uHorizon, uSky, pow(up, 0.45)) : mix(uHorizon, uHorizon * 0.55, pow(-up, 0.6));
     float s = max(dot(dir, uSunDir), 0.0);
-    c += uSunColor * (pow(s, 900.0) * 6.0 + pow(s, 12.0) * 0.18);
+    // A cloud deck 900 m up, its pattern fixed in the world so it drifts past a moving camera.
+    float cloud = 0.0;
+    if (uClouds > 0.0 && up > 0.0) {
+        vec2 at = (uCamPos.xz + dir.xz * (900.0 / (up + 0.04))) / 1400.0;
+        float n = skyClouds(at);
+        float edge = mix(0.78, 0.3, uClouds);
+        cloud = smoothstep(edge, edge + 0.18, n) * smoothstep(0.0, 0.12, up);
+        float thick = smoothstep(edge, edge + 0.45, n);
+        vec3 lit = mix(vec3(1.0), uSunColor, 0.25) * mix(1.0, 0.72, uClouds);
+        vec3 shade = mix(uHorizon, vec3(0.45, 0.47, 0.52), 0.6);
+        vec3 cc = mix(lit, shade, thick * 0.75) + uSunColor * pow(s, 10.0) * 0.35;
+        c = mix(c, cc, cloud * 0.92);
+    }
+    // The sun: a bright disc with a soft glow, dimmed behind cloud.
+    float disc = smoothstep(0.99955, 0.9998, s);
+    c += uSunColor * (disc * 7.0 + pow(s, 900.0) * 2.0) * (1.0 - cloud * 0.9) + uSunColor * pow(s, 12.0) * 0.18;
     fragColor = vec4(c, 1.0);
 }
 )";

@@ -3,7 +3,7 @@
 # A check is "VALUE OP VALUE" with OP one of == != < <= > >=; a VALUE is a
 # number, 'a string', a path into the report ("wallet", "car_position.2",
 # "completed_levels.1"), "sum:PATH" (the values of an object or a list added
-# up), "length:PATH", or "N*" before any of these.
+# up), "length:PATH", or "N*" before any of these; "A+B" adds two such values.
 cmake_minimum_required(VERSION 3.25)
 
 foreach(var EXE SCRIPT DATA)
@@ -40,6 +40,14 @@ function(report_get path out)
 endfunction()
 
 function(report_value text out)
+  if(text MATCHES "^([^+]+)\\+(.+)$")
+    set(second "${CMAKE_MATCH_2}")
+    report_value("${CMAKE_MATCH_1}" a)
+    report_value("${second}" b)
+    math(EXPR sum "${a} + ${b}")
+    set(${out} "${sum}" PARENT_SCOPE)
+    return()
+  endif()
   set(factor 1)
   if(text MATCHES "^([0-9.]+)\\*(.+)$")
     set(factor "${CMAKE_MATCH_1}")

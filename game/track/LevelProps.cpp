@@ -1,0 +1,204 @@
+#include "game/track/LevelProps.h"
+
+#include <cstdio>
+
+#include <algorithm>
+#include <cmath>
+
+#include "game/economy/UpgradableCarController.h"
+#include "game/level/FlagController.h"
+#include "game/level/run/Controller.h"
+#include "game/screens/UIKit.h"
+#include "game/track/Sparks.h"
+#include "kit/Analytics.h"
+#include "kit/advertisement/AdController.h"
+#include "platform/core/Format.h"
+#include "platform/core/Mathf.h"
+#include "platform/core/Time.h"
+#include "platform/physics/Collider.h"
+#include "platform/physics/Rigidbody.h"
+#include "platform/scene/GameObject.h"
+#include "platform/text/Localization.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/Selectable.h"
+#include "platform/ui/Text.h"
+#include "vehicle/damage/DamageableObject.h"
+
+namespace Game {
+
+using platform::Vector3;
+
+// ---- water ----
+
+namespace {
+
+platform::Rigidbody* BodyOf(platform::Collider& c) { return c.AttachedRigidbody(); }
+
+}  // namespace
+
+void WaterBuoyancy::OnTriggerEnter(platform::Collider& other) {
+    platform::Rigidbody* rb = BodyOf(other);
+    if (!rb) return;
+    inside_.emplace_back(&other);
+    const bool cached = std::any_of(rbAndDragCache.begin(), rbAndDragCache.end(),
+                                    [rb](const RbDrag& e) { return e.rb.Get() == rb; });
+    if (!cached) {
+        rbAndDragCache.emplace_back(rb, rb->Drag(), rb->AngularDrag());
+        OnSplash.Invoke(other.GetTransform().Position());
+    }
+    rb->SetDrag(drag);
+    rb->SetAngularDrag(angularDrag);
+}
+
+void WaterBuoyancy::OnTriggerExit(platform::Collider& other) {
+    inside_.erase(std::remove_if(inside_.begin(), inside_.end(),
+                                 [&other](const platform::Ref<platform::Collider>& c) { return !c || c.Get() == &other; }),
+                  inside_.end());
+    platform::Rigidbody* rb = BodyOf(other);
+    if (!rb) return;
+    auto it = std::find_if(rbAndDragCache.begin(), rbAndDragCache.end(), [rb](const RbDrag& e) { return e.rb.Get() == rb; });
+    if (it == rbAndDragCache.end()) return;
+    rb->SetDrag(it->drag);
+    rb->SetAngularDrag(it->angularDrag);
+    rbAndDragCache.erase(it);
+}
+
+void WaterBuoyancy::FixedUpdate() {
+    // A body's engine drowns while it is under the surface: the engine is a
+    // part of the car without a collider of its own, so each body in the water
+    // is asked for it.
+    rbAndDragCache.erase(std::remove_if(rbAndDragCache.begin(), rbAndDragCache.end(), [](const RbDrag& e) { return !e.rb; }),
+                         rbAndDragCache.end());
+    const float h = platform::Time::FixedDeltaTime();
+    for (const RbDrag& e : rbAndDragCache) {
+        for (auto* part : e.rb->GetComponentsInChildren<Velk::DamageableObject>()) {
+            if (!part->CompareTag("EngineDamageableObject") || part->Health <= 0.0f) continue;
+            if (part->GetTransform().Position().y > surfaceY) continue;
+            part->SetDamage(std::min(part->Health, engineDamagePerSecond * h));
+        }
+    }
+}
+
+// ---- train ----
+
+void TrainTweener::Start() { StartRoutine(Shuttle()); }
+
+void TrainTweener::Place(Vector3 p) {
+    if (trainPrefab) trainPrefab->SetPosition(p);
+}
+
+platform::Routine TrainTweener::Shuttle() {
+    while (trainPrefab && startPoint && endPoint) {
+        Place(startPoint->Position());
+        co_await platform::WaitForSeconds(delay);
+        while (trainPrefab && endPoint && (trainPrefab->Position() - endPoint->Position()).Magnitude() > 0.01f) {
+            const Vector3 at = trainPrefab->Position();
+            const Vector3 to = endPoint->Position() - at;
+            const float step = std::max(0.0f, speed) * platform::Time::DeltaTime();
+            Place(to.Magnitude() <= step ? endPoint->Position() : at + to.Normalized() * step);
+            co_await platform::NextFrame();
+        }
+        ++trips_;
+        co_await platform::WaitForSeconds(delay);
+    }
+}
+
+// ---- spinning, labels, mannequins ----
+
+void Rotate::Update() { GetTransform().Rotate(rotationSpeed, platform::Space::Self); }
+
+std::string PerekladinaText::Label(float y, float offset, const std::string& unitKey) {
+    const std::string unit = platform::Localization::Translate(unitKey, unitKey);
+    const float v = y + offset;
+    char number[32];
+    std::snprintf(number, sizeof number, "%.1f", std::isfinite(v) ? static_cast<double>(v) : 0.0);
+    return std::string(number) + " " + unit;
+}
+
+void PerekladinaText::Start() {
+    const std::string text = Label(GetTransform().Position().y, _offset, _meterTranslationText);
+    Sparks::SetLabel(GetGameObject(), text);
+}
+
+void Mannequin::Start() {
+    if (!FlagController::SpawnMannequin()) platform::Object::Destroy(&GetGameObject());
+}
+
+// ---- infinite health offer ----
+
+void InfiniteHpReward::Start() {
+    if (!FlagController::DoShowInfiniteHpReward()) {
+        platform::Object::Destroy(&GetGameObject());
+        return;
+    }
+    if (_button) _button->onClick.Subscribe(*this, [this] { Ask(); });
+    StartRoutine(Countdown());
+}
+
+void InfiniteHpReward::Ask() {
+    if (asked_ || granted_) return;
+    asked_ = true;
+    platform::Ref<InfiniteHpReward> self = this;
+    const bool shown = RuvuveroderadUra::Advertisement::AdController::ShowReward(
+        [self] {
+            if (self) self->Grant();
+        },
+        "");
+    // Refused (nothing loaded, no network): the offer can be tapped again.
+    if (!shown) asked_ = false;
+}
+
+void InfiniteHpReward::Grant() {
+    // A reward raised twice, or after the offer ran out, pays once.
+    if (granted_) return;
+    granted_ = true;
+    Controller* run = Controller::Instance();
+    if (UpgradableCarController* car = run ? run->CurrentCar() : nullptr) car->SetIsInfiniteHp(true);
+    RuvuveroderadUra::Analytics::ReportEvent("ads:rev_rewarded", {{"placement", "infinite_hp"}});
+    platform::Object::Destroy(&GetGameObject());
+}
+
+InfiniteHpReward& BuildInfiniteHpOffer() {
+    platform::RectTransform& canvas = UIKit::Canvas("Infinite health offer", 11);
+    auto& offer = canvas.GetGameObject().AddComponent<InfiniteHpReward>();
+    platform::Button& button = UIKit::Button(canvas, "Infinite health", "offer.infinite_hp", {0.15f, 0.6f, 0.3f, 1});
+    UIKit::Place(UIKit::Rect(button), {0, 0.5f}, {24, 0}, {300, 70});
+    platform::Text& counter = UIKit::Label(UIKit::Rect(button), "Offer seconds left", "", 26, platform::TextAnchor::UpperRight);
+    UIKit::Place(counter.GetRectTransform(), {1, 1}, {-8, 30}, {60, 30});
+    offer._button = &button;
+    offer._counterText = &counter;
+    return offer;
+}
+
+platform::Routine InfiniteHpReward::Countdown() {
+    _timer = _timeToHide;
+    while (_timer > 0) {
+        if (_counterText) _counterText->SetText(std::to_string(_timer));
+        co_await platform::WaitForSeconds(1.0f);
+        --_timer;
+    }
+    platform::Object::Destroy(&GetGameObject());
+}
+
+}  // namespace Game
+
+namespace Quellin {
+
+void Spring::Update(float dt) {
+    const float x = _value, v = _velocity, xt = _target;
+    if (_isFinished || (std::fabs(v) < _epsilon && std::fabs(xt - x) < _epsilon)) {
+        _value = _target;
+        _velocity = 0.0f;
+        _isFinished = true;
+        return;
+    }
+    const float w = 2.0f * platform::Mathf::PI * _frequency;
+    const float f = 1.0f + 2.0f * dt * _damping * w;
+    const float a = w * w * dt * dt;
+    const float denom = f + a;
+    const float b = denom != 0.0f ? 1.0f / denom : 0.0f;
+    _velocity = (v + w * w * dt * (xt - x)) * b;
+    _value = (x * f + v * dt + xt * a) * b;
+}
+
+}  // namespace Quellin

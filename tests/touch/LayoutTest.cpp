@@ -1,0 +1,163 @@
+// The phone controls and the dashboard on the screens phones and tablets
+// have: every control inside the 5 % safe margin, none over another.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "kit/Platform.h"
+#include "platform/input/Input.h"
+#include "platform/scene/World.h"
+#include "platform/storage/Preferences.h"
+#include "platform/ui/Graphic.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/Selectable.h"
+#include "platform/ui/UISystem.h"
+#include "tests/vehicle/DrivingFixture.h"
+#include "vehicle/CarControllerInput.h"
+#include "vehicle/InputHelper.h"
+#include "vehicle/PlayerController.h"
+#include "vehicle/ui/ButtonCustom.h"
+#include "vehicle/ui/DrivingLayout.h"
+#include "vehicle/ui/MobileControls.h"
+#include "vehicle/ui/MobileUI.h"
+
+using platform::Rect;
+
+namespace {
+
+struct ScreenSize {
+    const char* name;
+    int w, h;
+};
+
+class PhoneLayout : public ::testing::TestWithParam<ScreenSize> {
+protected:
+    ~PhoneLayout() override { RuvuveroderadUra::Platform::SetForcedType(std::nullopt); }
+};
+
+bool Overlap(const Rect& a, const Rect& b) {
+    return a.XMin() < b.XMax() && b.XMin() < a.XMax() && a.YMin() < b.YMax() && b.YMin() < a.YMax();
+}
+
+}  // namespace
+
+TEST_P(PhoneLayout, ControlsStayInsideTheSafeAreaAndApart) {
+    const ScreenSize s = GetParam();
+    RuvuveroderadUra::Platform::SetForcedType(RuvuveroderadUra::Platform::PlatformType::MOBILE);
+    DrivingFixture f;
+    auto& ui = f.world.AddSystem(std::make_unique<platform::UISystem>());
+    ui.SetScreenSize(platform::Vector2(static_cast<float>(s.w), static_cast<float>(s.h)));
+    auto& playerObject = platform::GameObject::Create("PlayerController");
+    auto& player = playerObject.AddComponent<Velk::PlayerController>();
+    auto& input = platform::GameObject::Create("Input", &playerObject.GetTransform()).AddComponent<Velk::CarControllerInput>();
+    Velk::MobileUI& mobile = Velk::DrivingLayout::BuildMobileControls(input, player);
+    Velk::DrivingLayout::BuildDashboard(player);
+    f.Frame();
+    ASSERT_TRUE(mobile.GetGameObject().ActiveInHierarchy());
+    ASSERT_EQ(mobile.AllControls.size(), 3u);
+
+    const float mx = s.w * Velk::DrivingLayout::kSafeMargin, my = s.h * Velk::DrivingLayout::kSafeMargin;
+    for (int scheme = 0; scheme < 3; ++scheme) {
+        mobile.Select(scheme);
+        f.Frame();
+        struct Placed {
+            std::string name;
+            Rect rect;
+            bool thumb;  // held by a thumb while driving
+        };
+        std::vector<Placed> placed;
+        for (platform::Graphic* g : f.world.FindObjectsOfType<platform::Graphic>(false)) {
+            const std::string& name = g->GetGameObject().Name();
+            const bool control = g->GetComponent<Velk::ButtonCustom>() || g->GetComponent<platform::Selectable>() ||
+                                 g->GetComponent<Velk::SteerWheelUI>() || name == "Dashboard";
+            if (!control || !g->IsActiveAndEnabled()) continue;
+            const bool thumb = g->GetComponent<Velk::ButtonCustom>() || g->GetComponent<Velk::SteerWheelUI>();
+            placed.push_back({name, g->GetRectTransform().ScreenRect(), thumb});
+        }
+        // The pedals, steering, the two buttons and the dashboard; boost only with a boost car.
+        EXPECT_GE(placed.size(), scheme == 1 ? 6u : 7u) << s.name << " scheme " << scheme;
+        for (const Placed& p : placed) {
+            EXPECT_GE(p.rect.XMin(), mx - 0.5f) << s.name << " " << p.name;
+            EXPECT_LE(p.rect.XMax(), s.w - mx + 0.5f) << s.name << " " << p.name;
+            EXPECT_GE(p.rect.YMin(), my - 0.5f) << s.name << " " << p.name;
+            EXPECT_LE(p.rect.YMax(), s.h - my + 0.5f) << s.name << " " << p.name;
+            // Big enough for a thumb, and where the thumbs are: the pedals under the
+            // right one, the steering under the left one, both in the lower part.
+            const float shortSide = static_cast<float>(std::min(s.w, s.h));
+            const float side = std::min(p.rect.width, p.rect.height);
+            if (p.thumb) {
+                EXPECT_GE(side, 0.09f * shortSide) << s.name << " " << p.name;
+                EXPECT_LE(p.rect.Center().y, 0.6f * s.h) << s.name << " " << p.name;
+            } else if (p.name != "Dashboard") {
+                EXPECT_GE(side, 0.06f * shortSide) << s.name << " " << p.name;
+            }
+            if (p.name == "Throttle" || p.name == "Brake") {
+                EXPECT_GE(p.rect.Center().x, s.w * 2.0f / 3) << s.name << " " << p.name;
+            }
+            if (p.name == "Left" || p.name == "Right" || p.name == "SteeringWheel") {
+                EXPECT_LE(p.rect.Center().x, s.w / 3.0f) << s.name << " " << p.name;
+            }
+        }
+        for (std::size_t i = 0; i < placed.size(); ++i)
+            for (std::size_t j = i + 1; j < placed.size(); ++j)
+                EXPECT_FALSE(Overlap(placed[i].rect, placed[j].rect))
+                    << s.name << " scheme " << scheme << ": " << placed[i].name << " over " << placed[j].name;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Screens, PhoneLayout,
+                         ::testing::Values(ScreenSize{"1920x1080", 1920, 1080}, ScreenSize{"2400x1080", 2400, 1080},
+                                           ScreenSize{"2048x1536", 2048, 1536}, ScreenSize{"1280x720", 1280, 720}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(PhoneControls, AFingerOnAControlDrivesAndOnlyOneElsewhereTurnsTheCamera) {
+    RuvuveroderadUra::Platform::SetForcedType(RuvuveroderadUra::Platform::PlatformType::MOBILE);
+    {
+        DrivingFixture f;
+        auto& ui = f.world.AddSystem(std::make_unique<platform::UISystem>());
+        ui.SetScreenSize(platform::Vector2(1280, 720));
+        auto& car = f.MakeCar("car");
+        auto& playerObject = platform::GameObject::Create("PlayerController");
+        auto& player = playerObject.AddComponent<Velk::PlayerController>();
+        auto& input =
+            platform::GameObject::Create("Input", &playerObject.GetTransform()).AddComponent<Velk::CarControllerInput>();
+        player.InitializeObjects = {&input};
+        player.TargetVehicle = &car;
+        Velk::DrivingLayout::BuildMobileControls(input, player);
+        f.Frame();
+        ASSERT_TRUE(input.IsInitialized());
+        platform::Vector2 throttle;
+        for (auto* b : f.world.FindObjectsOfType<Velk::ButtonCustom>(false))
+            if (b->GetGameObject().Name() == "Throttle") throttle = b->GetComponent<platform::RectTransform>()->ScreenRect().Center();
+        ASSERT_GT(throttle.x, 0.0f);
+
+        f.script.TouchDown(1, throttle);
+        f.Frame();
+        f.script.TouchMove(1, throttle + platform::Vector2{6, 4});  // a thumb on the pedal moves a little
+        f.Frames(2);
+        EXPECT_FLOAT_EQ(input.Acceleration(), 1.0f);
+        EXPECT_FALSE(input.ManualCameraRotation);
+
+        f.script.TouchDown(2, {640, 500});  // a second finger on the open road
+        f.Frame();
+        f.script.TouchMove(2, {700, 500});
+        f.Frames(2);
+        EXPECT_TRUE(input.ManualCameraRotation);
+        EXPECT_FLOAT_EQ(input.Acceleration(), 1.0f);
+
+        // The button scheme shows Boost only for a car whose engine has it.
+        auto boostShown = [&f] {
+            for (auto* b : f.world.FindObjectsOfType<Velk::ButtonCustom>(false))
+                if (b->GetGameObject().Name() == "Boost") return true;
+            return false;
+        };
+        EXPECT_FALSE(car.Engine.EnableBoost);
+        EXPECT_FALSE(boostShown());
+        car.Engine.EnableBoost = true;
+        f.Frame();
+        EXPECT_TRUE(boostShown());
+    }
+    Velk::InputHelper::SetUIQuery({});
+    RuvuveroderadUra::Platform::SetForcedType(std::nullopt);
+}
