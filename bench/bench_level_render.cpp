@@ -9,10 +9,13 @@
 #include <string>
 #include <vector>
 
+#include "game/economy/UpgradableCarController.h"
 #include "game/level/MapConfig.h"
+#include "game/level/run/Controller.h"
 #include "game/scenes/LevelScene.h"
 #include "platform/app/Window.h"
 #include "platform/core/Log.h"
+#include "platform/physics/Rigidbody.h"
 #include "platform/render/RenderSystem.h"
 #include "platform/scene/World.h"
 #include "platform/storage/DataAssets.h"
@@ -48,17 +51,29 @@ int main(int argc, char** argv) {
         Game::LevelScene::RegisterAll(world);
         world.LoadSceneNow(scene);
         for (int i = 0; i < 30; ++i) world.Tick(1.0f / 60.0f);  // cars settle, the camera finds its place
-        std::vector<double> ms;
-        for (int i = 0; i < 40; ++i) {
-            auto t0 = std::chrono::steady_clock::now();
-            render.RenderFrame();
-            glFinish();
-            ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
-        }
-        std::sort(ms.begin(), ms.end());
-        const RenderStats& s = render.Stats();
-        std::printf("%-10s frame %.1f ms (median of 40), draw calls %d (shadow %d), triangles %d\n", scene.c_str(),
-                    ms[ms.size() / 2], s.drawCalls, s.shadowDrawCalls, s.triangles);
+        auto measure = [&](const char* where) {
+            std::vector<double> ms;
+            for (int i = 0; i < 40; ++i) {
+                auto t0 = std::chrono::steady_clock::now();
+                render.RenderFrame();
+                glFinish();
+                ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
+            }
+            std::sort(ms.begin(), ms.end());
+            const RenderStats& s = render.Stats();
+            std::printf("%-10s %-6s frame %.1f ms (median of 40), draw calls %d (shadow %d), triangles %d\n", scene.c_str(),
+                        where, ms[ms.size() / 2], s.drawCalls, s.shadowDrawCalls, s.triangles);
+        };
+        measure("start");
+        // Half way down the track: the player's car is put there and the chase camera follows.
+        Game::Controller* run = Game::Controller::Instance();
+        Game::UpgradableCarController* car = run ? run->CurrentCar() : nullptr;
+        auto* body = car ? car->GetComponent<Rigidbody>() : nullptr;
+        if (!body) continue;
+        body->SetPosition({0, 0.5f, static_cast<float>(run->MaxScore()) * 0.5f});
+        body->SetVelocity({0, 0, 15});
+        for (int i = 0; i < 90; ++i) world.Tick(1.0f / 60.0f);
+        measure("middle");
     }
     return 0;
 }

@@ -207,7 +207,9 @@ void LevelScenery::Water(TrackBuilder& b) {
 
 void LevelScenery::Road(TrackBuilder& b) {
     const float w = span_.halfWidth * 2.0f, length = span_.endZ - span_.startZ, mid = (span_.startZ + span_.endZ) * 0.5f;
-    road_->mainTextureScale = {w / 6.0f, length / 6.0f};
+    // Gravel repeats finer than asphalt: at 6 m its stones read as cobbles a foot across.
+    const float tile = theme_.edge == LevelTheme::Edge::Canyon ? 2.0f : 6.0f;
+    road_->mainTextureScale = {w / tile, length / tile};
     Surface(b, "Road", {0, -0.25f, mid}, {w, 0.5f, length}, road_, Velk::GroundType::Asphalt);
     auto line = Paint(theme_.line, "Line", 0.4f);
     auto kerb = Paint(theme_.kerb, "Kerb", 0.3f);
@@ -230,7 +232,6 @@ void LevelScenery::Road(TrackBuilder& b) {
 void LevelScenery::Barriers(TrackBuilder& b) {
     auto concrete = Paint(theme_.barrier, "Barrier", 0.1f);
     auto paint = Paint(theme_.accent, "Barrier paint", 0.3f);
-    concrete->mainTexture = platform::MakeGroundTexture(platform::GroundPattern::Gravel, 128, 21);
     const float x = span_.halfWidth + 2.4f;
     auto block = [&](Vector3 at, bool painted, Quaternion rot) {
         b.Stripe(Box(), at + rot * Vector3{0, 0.2f, 0}, {0.6f, 0.4f, 3.9f}, rot, concrete);
@@ -255,7 +256,7 @@ void LevelScenery::Pier(TrackBuilder& b) {
     const float half = BoundHalfWidth(), length = span_.endZ - span_.startZ + 10, mid = (span_.startZ + span_.endZ) * 0.5f;
     auto deck = Paint(theme_.barrier, "Deck", 0.1f);
     deck->mainTexture = platform::MakeGroundTexture(platform::GroundPattern::Gravel, 128, 23);
-    deck->mainTextureScale = {2 * half / 5, length / 5};
+    deck->mainTextureScale = {2 * half / 1.6f, length / 1.6f};
     Surface(b, "Deck", {0, -0.62f, mid}, {2 * half, 1.2f, length}, deck, Velk::GroundType::Asphalt);
     auto dark = Paint({0.18f, 0.17f, 0.16f, 1}, "Pile", 0.2f);
     auto bollard = Paint({0.16f, 0.16f, 0.18f, 1}, "Bollard", 0.5f);
@@ -289,7 +290,8 @@ void LevelScenery::Pier(TrackBuilder& b) {
 // Rock faces standing close on both sides, and across both ends.
 void LevelScenery::Canyon(TrackBuilder& b) {
     auto rock = Paint(theme_.rock, "Rock", 0.05f);
-    rock->mainTexture = platform::MakeGroundTexture(platform::GroundPattern::Gravel, 128, 29);
+    // Mottled like weathered stone (pebbles stretched over a rock face read as a cobbled wall).
+    rock->mainTexture = platform::MakeGroundTexture(platform::GroundPattern::Dirt, 128, 29);
     auto rockDark = Paint({theme_.rock.r * 0.75f, theme_.rock.g * 0.75f, theme_.rock.b * 0.75f, 1}, "Rock dark", 0.05f);
     rockDark->mainTexture = rock->mainTexture;
     platform::RandomGenerator rng(17);
@@ -373,14 +375,16 @@ void LevelScenery::Prop(TrackBuilder& b, const ThemeProp& prop, float z, int sid
         break;
     }
     case T::TyreStack: {
-        // Stacks of tyres against the inside of the barrier: solid, they are part of the bounds.
+        // Stacks of tyres two deep against the inside of the barrier: solid, they close the verge
+        // (a car clears them only with its wheels on the road).
         auto rubber = Paint({0.08f, 0.08f, 0.09f, 1}, "Tyre", 0.25f);
-        const float x = s * (span_.halfWidth + 1.65f);
-        for (int stack = 0; stack < 8; ++stack)
-            for (int level = 0; level < 4; ++level)
-                b.Stripe(Cylinder(), {x, 0.13f + level * 0.26f, z + stack * 0.72f}, {0.7f, 0.25f, 0.7f}, Quaternion::identity,
-                         level == 3 && stack % 2 ? Paint(theme_.line, "Line") : rubber);
-        Solid(b, "Tyre wall", {x, 0.52f, z + 2.5f}, {0.7f, 1.04f, 5.8f}, nullptr);
+        const float x = s * (span_.halfWidth + 1.35f);
+        for (float across : {-0.35f, 0.35f})
+            for (int stack = 0; stack < 8; ++stack)
+                for (int level = 0; level < 4; ++level)
+                    b.Stripe(Cylinder(), {x + s * across, 0.13f + level * 0.26f, z + stack * 0.72f}, {0.7f, 0.25f, 0.7f},
+                             Quaternion::identity, level == 3 && stack % 2 ? Paint(theme_.line, "Line") : rubber);
+        Solid(b, "Tyre wall", {x, 0.52f, z + 2.5f}, {1.4f, 1.04f, 5.8f}, nullptr);
         break;
     }
     case T::Crane: {

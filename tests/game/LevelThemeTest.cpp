@@ -10,6 +10,7 @@
 #include "game/scenes/TrackBuilder.h"
 #include "platform/physics/Physics.h"
 #include "platform/physics/PhysicsWorld.h"
+#include "platform/render/Light.h"
 #include "platform/scene/GameObject.h"
 #include "platform/scene/World.h"
 
@@ -42,6 +43,8 @@ TEST(LevelThemeTest, BadFieldsAreNamed) {
         {R"({})", "edge"},
         {R"({"edge": "pier", "fog": {"density": 0.0001}})", "fog.density"},
         {R"({"edge": "pier", "sky": {"top": [1.5, 0, 0]}})", "sky.top"},
+        {R"({"edge": "pier", "sky": {"clouds": 1.5}})", "sky.clouds"},
+        {R"({"edge": "pier", "props": [{"type": "cargo", "every": 2}]})", "props[0].every"},
         {R"({"edge": "barrier", "ground": {"layers": [{"pattern": "lava"}]}})", "ground.layers[0].pattern"},
         {R"({"edge": "barrier", "props": [{"type": "crane", "every": 1}]})", "props[0].every"},
         {R"({"edge": "barrier", "props": [{"type": "crane", "side": "up"}]})", "props[0].side"},
@@ -84,6 +87,29 @@ TEST(LevelThemeTest, WheelRaysMeetTheRoadTopAlongTheWholeTrack) {
             }
         EXPECT_EQ(wrong, 0);
     }
+}
+
+// Each theme lights its own day: the sky's cloud cover, the sun and the fog reach the renderer.
+TEST(LevelThemeTest, ThemesLightTheirOwnDay) {
+    std::set<float> covers;
+    for (const char* name : {"docks", "proving_ground", "quarry"}) {
+        SCOPED_TRACE(name);
+        auto theme = LevelTheme::Load(name);
+        ASSERT_TRUE(theme);
+        platform::World w;
+        w.BeginConstruction();
+        platform::RenderSettings::Reset();
+        Game::LevelScenery(*theme, {}).Light();
+        w.EndConstruction();
+        EXPECT_FLOAT_EQ(platform::RenderSettings::cloudCover, theme->clouds);
+        EXPECT_FLOAT_EQ(platform::RenderSettings::fogDensity, theme->fogDensity);
+        EXPECT_TRUE(platform::RenderSettings::fog);
+        covers.insert(theme->clouds);
+    }
+    platform::RenderSettings::Reset();
+    EXPECT_EQ(platform::RenderSettings::cloudCover, 0.0f);
+    // A clear noon, an overcast harbour, a late afternoon: three different skies.
+    EXPECT_EQ(covers.size(), 3u);
 }
 
 TEST(LevelThemeTest, TrackThemeNameCannotLeaveTheThemesFolder) {
