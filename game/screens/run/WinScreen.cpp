@@ -60,7 +60,7 @@ int WinScreen::DamageBonusShown(float currentDamage, float maxDamage, int reward
 }
 
 std::string WinScreen::TotalText(const std::string& label, int n) {
-    return platform::Format("{0}<indent=76%><sprite index=coin> {1}", label, n);
+    return platform::Format("{0}<indent=64%><sprite index=coin> {1}", label, n);  // room for seven digits
 }
 std::string WinScreen::TakeButtonText(const std::string& label, int n) {
     return platform::Format("{0} {1}<sprite index=coin>", label, n);
