@@ -104,7 +104,9 @@ void VehicleController::Measure(Vector3 worldVelocity) {
         }
 }
 
-void VehicleController::FixedUpdate() { Measure(rb_ ? rb_->Velocity() : Vector3::zero); }
+// A kinematic car is being carried (back to a checkpoint, in a launcher's cradle):
+// it is not driving, and the carry's speed is not the car's.
+void VehicleController::FixedUpdate() { Measure(rb_ && !rb_->IsKinematic() ? rb_->Velocity() : Vector3::zero); }
 
 bool VehicleController::VehicleIsVisible() {
     double now = platform::Time::GameTime();

@@ -1,11 +1,17 @@
 #include "game/scenes/CrashTestScene.h"
 
+#include <algorithm>
+#include <string>
+
 #include "game/level/SaveController.h"
 #include "game/scenes/PlayerRig.h"
 #include "game/scenes/TrackBuilder.h"
 #include "platform/app/Application.h"
+#include "platform/core/Format.h"
 #include "platform/core/Log.h"
+#include "platform/core/Time.h"
 #include "platform/physics/Collider.h"
+#include "platform/physics/Rigidbody.h"
 #include "platform/render/Light.h"
 #include "platform/render/Renderer.h"
 #include "platform/scene/Template.h"
@@ -17,7 +23,9 @@
 #include "vehicle/camera/CameraController.h"
 #include "vehicle/camera/CameraTemplates.h"
 #include "vehicle/cars/CarTemplates.h"
+#include "vehicle/damage/DetachableObject.h"
 #include "vehicle/damage/RespawnPointSource.h"
+#include "vehicle/damage/VehicleDamageController.h"
 #include "vehicle/ground/GroundDetection.h"
 
 namespace Game {
@@ -29,19 +37,21 @@ using platform::Vector3;
 
 namespace {
 
-// Full throttle straight ahead until the car stops against something.
+// Full throttle straight ahead until the hit, then held where it stopped
+// (the brake pedal would reverse it away from its parts).
 class StraightDriver : public platform::Behaviour, public Velk::ICarControl {
 public:
     bool braking = false;
     float Acceleration() const override { return braking ? 0.0f : 1.0f; }
-    float BrakeReverse() const override { return braking ? 1.0f : 0.0f; }
+    float BrakeReverse() const override { return 0.0f; }
     float Horizontal() const override { return 0.0f; }
     float Pitch() const override { return 0.0f; }
-    bool HandBrake() const override { return false; }
+    bool HandBrake() const override { return braking; }
     bool Boost() const override { return false; }
 };
 
-// The scripted crash: drives the car into the wall and frames its nose.
+// The scripted crash: launches the car into the wall at the hit speed, frames
+// its nose on the way in and, after the hit, the nose and what fell off it.
 class CrashDemo : public platform::Behaviour {
 public:
     platform::Ref<Velk::CarController> car;
@@ -52,14 +62,38 @@ public:
                            ? GameObject::Find("Camera rig")->GetComponentsInChildren<Velk::CameraController>(true)
                            : std::vector<Velk::CameraController*>{})
             c->SetEnabled(false);
+        if (auto* c = car.Get())
+            c->CollisionAction.Subscribe([this](Velk::VehicleController* v, const platform::Collision& hit) {
+                if (hitAt_ >= 0.0 || !hit.GetGameObject() || hit.GetGameObject()->Name() != "Wall") return;
+                hitAt_ = platform::Time::GameTime();
+                hitKmh_ = v->CurrentSpeed() * 3.6f;
+            });
+    }
+
+    void FixedUpdate() override {
+        auto* c = car.Get();
+        platform::Rigidbody* rb = c ? c->RB() : nullptr;
+        if (!rb || hitAt_ >= 0.0) return;
+        // Full throttle alone reaches about 60 km/h in the yard: the run-up is
+        // driven at a steady pull up to the hit speed and held there.
+        launched_ += platform::Time::FixedDeltaTime();
+        if (launched_ < CrashTestScene::SettleSeconds) return;
+        const float speed = std::min(CrashTestScene::HitSpeedKmh / 3.6f,
+                                     CrashTestScene::LaunchPull * (launched_ - CrashTestScene::SettleSeconds));
+        const auto& t = c->GetTransform();
+        rb->SetVelocity(t.Forward() * speed + Vector3::up * std::min(rb->Velocity().y, 0.0f));
+        rb->SetAngularVelocity(Vector3::zero);
     }
 
     void Update() override {
         auto* c = car.Get();
         if (!c) return;
         c->CarControl = driver_.Get();
-        if (driver_ && c->GetTransform().Position().z > CrashTestScene::WallZ - 8.0f && c->CurrentSpeed() < 1.0f)
-            driver_->braking = true;
+        if (driver_ && hitAt_ >= 0.0) driver_->braking = true;
+        if (hitAt_ >= 0.0 && !reported_ && platform::Time::GameTime() > hitAt_ + kReportAfter) {
+            reported_ = true;
+            Report(*c);
+        }
     }
 
     void LateUpdate() override {
@@ -67,14 +101,61 @@ public:
         GameObject* cam = GameObject::FindWithTag("MainCamera");
         if (!c || !cam) return;
         const auto& t = c->GetTransform();
-        const Vector3 at = t.Position() + Vector3::up * 0.7f + t.Forward() * 1.2f;
-        const Vector3 from = at + t.Forward() * 4.2f + t.Right() * 3.0f + Vector3::up * 1.1f;
+        const Vector3 nose = t.Position() + Vector3::up * 0.7f + t.Forward() * 1.2f;
+        if (hitAt_ < 0.0) {
+            const Vector3 from = nose + t.Forward() * 4.2f + t.Right() * 3.0f + Vector3::up * 1.1f;
+            cam->GetTransform().SetPosition(from);
+            cam->GetTransform().LookAt(nose);
+            return;
+        }
+        // After the hit: from the side and above, between the car's nose and
+        // the parts on the ground, never behind the wall.
+        Vector3 at = nose;
+        float spread = 0.0f;
+        if (auto* damage = c->GetComponent<Velk::VehicleDamageController>()) {
+            int off = 0;
+            Vector3 sum = Vector3::zero;
+            for (const auto& part : damage->DetachableObjects)
+                if (part && part->IsDetached()) {
+                    sum += part->GetTransform().Position();
+                    ++off;
+                }
+            if (off > 0) {
+                const Vector3 parts = sum / static_cast<float>(off);
+                at = (nose + parts) * 0.5f;
+                spread = (parts - nose).Magnitude();
+            }
+        }
+        at.y = std::max(at.y, 0.4f);
+        // Level with the gap between the nose and the wall, where the parts fall.
+        const float back = 5.0f + std::min(spread, 8.0f);
+        Vector3 from = at + Vector3::right * back + Vector3::up * (0.6f * back) + Vector3::forward * (0.2f * back);
+        from.z = std::min(from.z, CrashTestScene::WallZ - 0.6f);
         cam->GetTransform().SetPosition(from);
         cam->GetTransform().LookAt(at);
     }
 
 private:
+    static constexpr double kReportAfter = 2.0;  // s for the parts to fall and lie still
+
+    void Report(const Velk::CarController& c) {
+        std::string off, hanging;
+        if (auto* damage = c.GetComponent<Velk::VehicleDamageController>())
+            for (const auto& part : damage->DetachableObjects) {
+                if (part && part->IsDetached()) off += " " + part->Name();
+                else if (part && part->IsLoose()) hanging += " " + part->Name();
+            }
+        const std::string none = " none";
+        platform::Log::Info(platform::Format("Crash demo: {0} hit the wall at {1} km/h; off:{2}; hanging:{3}", c.Name(),
+                                             static_cast<int>(hitKmh_ + 0.5f), off.empty() ? none : off,
+                                             hanging.empty() ? none : hanging));
+    }
+
     platform::Ref<StraightDriver> driver_;
+    double hitAt_ = -1.0;
+    float hitKmh_ = 0.0f;
+    float launched_ = 0.0f;
+    bool reported_ = false;
 };
 
 void Lighting() {

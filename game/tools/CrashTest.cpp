@@ -19,6 +19,7 @@
 #include "platform/physics/Rigidbody.h"
 #include "platform/scene/World.h"
 #include "vehicle/CarController.h"
+#include "vehicle/bike/BikeDescription.h"
 #include "vehicle/cars/CarDescription.h"
 #include "vehicle/cars/CarTemplates.h"
 #include "vehicle/damage/DetachableObject.h"
@@ -73,8 +74,8 @@ struct HingePeaks {
             float peak = 0.0f;
             for (const auto& [p, f] : peaks)
                 if (p == part.Get()) peak = f;
-            std::fprintf(stderr, "  %s %.0f/%.0f %s %.0f/%.0f N", part->Name().c_str(),
-                         part->LooseForce - part->LooseHealth(), part->LooseForce,
+            std::fprintf(stderr, "  %s %.0f/%.0f+%.0f/%.0f %s %.0f/%.0f N", part->Name().c_str(),
+                         part->LooseForce - part->LooseHealth(), part->LooseForce, part->DamageWhileLoose(), part->TearForce,
                          part->IsDetached() ? "off" : (part->IsLoose() ? "loose" : "on"), peak, part->BreakForce);
         }
         std::fprintf(stderr, "\n");
@@ -206,6 +207,7 @@ std::string CrashTest::ToJson(const CrashTestResult& r) {
     return "{\"car\":\"" + r.car + "\",\"speed_kmh\":" + Fixed(r.speedKmh, 0) + ",\"damage\":" + Fixed(r.damage, 1) +
            ",\"vertices_moved\":" + std::to_string(r.verticesMoved) + ",\"parts_detached\":" +
            std::to_string(r.partsDetached) + ",\"glass_broken\":" + std::to_string(r.glassBroken) +
+           ",\"lamps_broken\":" + std::to_string(r.lampsBroken) +
            ",\"deform_ms_median\":" + Fixed(r.deformMsMedian, 3) + ",\"deform_ms_max\":" + Fixed(r.deformMsMax, 3) + "}";
 }
 
@@ -238,7 +240,9 @@ std::string CrashTest::PartsLine(const CrashTestResult& r) {
 
 int CrashTest::Main(const platform::CommandLineOptions& options) {
     std::vector<std::string> cars;
-    const auto& known = Velk::CarDescription::CarTypes();
+    // The bike has no bolted-on panels: what a hit takes from it shows as its lamps.
+    std::vector<std::string> known = Velk::CarDescription::CarTypes();
+    for (const auto& bike : Velk::BikeDescription::BikeTypes()) known.push_back(bike);
     if (options.crashTest == "all") {
         cars = known;
     } else if (std::find(known.begin(), known.end(), options.crashTest) != known.end()) {

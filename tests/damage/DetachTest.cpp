@@ -149,6 +149,50 @@ TEST(DetachableObject, TornMoreThanHalfAMetreFromItsMountFallsOff) {
     }
 }
 
+// Blows a hanging part takes add up: at its TearForce it is torn off, below it
+// it hangs on; TearForce 0 never tears. The blow that knocks it loose does not count.
+TEST(DetachableObject, HangingPartTornOffByTheBlowsItTakes) {
+    using namespace damage_test;
+    const struct {
+        float tearForce;
+        std::vector<float> blows;
+        bool tears;
+    } cases[] = {
+        {50.0f, {20.0f, 20.0f}, false},
+        {50.0f, {20.0f, 20.0f, 10.0f}, true},
+        {50.0f, {80.0f}, true},
+        {50.0f, {-90.0f, 30.0f, 25.0f}, true},  // a negative blow does not heal it
+        {0.0f, {500.0f}, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "tear force " << c.tearForce << ", " << c.blows.size() << " blows");
+        Car car;
+        auto& go = GameObject::Create("Bumper", &car.root->GetTransform());
+        auto& part = go.AddComponent<DetachableObject>();
+        part.LooseForce = 10.0f;
+        part.BreakForce = 1e9f;
+        part.TearForce = c.tearForce;
+        PartJoint hinge;
+        hinge.hingeAxis = Vector3::right;
+        part.Joints = {hinge};
+        part.SetDamageForce(60.0f);  // loosens it; the surplus is not a blow on the hanging part
+        ASSERT_TRUE(part.IsLoose());
+        part.Update();
+        ASSERT_FALSE(part.IsDetached());
+        for (float blow : c.blows) part.SetDamageForce(blow);
+        part.Update();
+        EXPECT_EQ(part.IsDetached(), c.tears);
+        if (!c.tears) {
+            EXPECT_NE(part.Hinge(), nullptr);
+        }
+        // A repair hangs it back whole: the old blows are forgotten.
+        part.RestoreObject();
+        part.SetDamageForce(60.0f);
+        part.Update();
+        EXPECT_FALSE(part.IsDetached());
+    }
+}
+
 // The hinge takes hold of the body where the hinge point is when the part
 // goes loose, so a part in a nested, turned frame does not jump.
 TEST(DetachableObject, HingeHoldsTheBodyWhereThePartHangs) {

@@ -395,3 +395,49 @@ TEST_F(BikeRiding, BikeWheelSpinsWithItsRpm) {
     front->RestoreObject();
     EXPECT_LT((front->WheelView->LocalPosition() - start).Magnitude(), 1e-5f);
 }
+
+// Full brakes from 100 km/h stop a 600 cc sport bike in 35 to 40 m, whether the
+// rider comes off a steady cruise or straight off full throttle, and the bike
+// stays upright and on its line: the rear wheel may go light, never over the nose.
+TEST_F(BikeRiding, StopsFrom100KmhWithinTheBandWithoutFlipping) {
+    constexpr float v100 = 100.0f / 3.6f;
+    for (bool fromThrottle : {false, true}) {
+        SCOPED_TRACE(fromThrottle ? "off full throttle" : "off a steady cruise");
+        auto& bike = Spawn(true, {fromThrottle ? 100.0f : -100.0f, 0.02f, -150.0f});
+        if (fromThrottle) {
+            driver->throttle = 1.0f;
+            for (int i = 0; i < 1000 && bike.CurrentSpeed() < v100; ++i) world.Tick(kStep);
+        } else {
+            Cruise(bike, v100 - 0.5f, 10.0f);
+            for (int i = 0; i < 200 && bike.CurrentSpeed() < v100; ++i) Cruise(bike, v100 + 2.0f, kStep);
+        }
+        const float v0 = bike.CurrentSpeed();
+        ASSERT_GE(v0, v100);
+        ASSERT_LT(v0, v100 + 1.0f);
+        const Vector3 from = bike.GetTransform().Position();
+        const float heading = Heading(bike);
+        driver->throttle = 0.0f;
+        driver->brake = 1.0f;
+        float noseDown = 0.0f, worstLean = 0.0f, worstHeading = 0.0f;
+        for (int i = 0; i < 500 && bike.CurrentSpeed() > 0.3f; ++i) {
+            world.Tick(kStep);
+            noseDown = std::fmax(noseDown, std::asin(platform::Mathf::Clamp(-bike.GetTransform().Forward().y, -1.0f, 1.0f)));
+            worstLean = std::fmax(worstLean, std::fabs(bike.Bike.Lean()));
+            worstHeading = std::fmax(worstHeading, std::fabs(platform::Mathf::DeltaAngle(heading, Heading(bike))));
+        }
+        driver->brake = 0.0f;
+        const float ratio = v100 / v0;
+        const float distance = (bike.GetTransform().Position() - from).Magnitude() * ratio * ratio;
+        EXPECT_LT(bike.CurrentSpeed(), 0.3f);
+        SCOPED_TRACE(platform::Format("stopped in {0} m, nose down {1}°, lean {2}°, heading off by {3}°", distance,
+                                      noseDown * platform::Mathf::Rad2Deg, worstLean, worstHeading));
+        EXPECT_GE(distance, 35.0f);
+        EXPECT_LE(distance, 40.0f);
+        EXPECT_FALSE(bike.InCrash());
+        // The nose dips on the fork; a stoppie would tip it down by far more.
+        EXPECT_LT(noseDown * platform::Mathf::Rad2Deg, 6.0f);
+        EXPECT_LT(worstLean, 5.0f);
+        EXPECT_LT(worstHeading, 5.0f);
+        EXPECT_GT(bike.GetTransform().Up().y, 0.99f);
+    }
+}

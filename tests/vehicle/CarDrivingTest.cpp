@@ -52,6 +52,22 @@ TEST_F(CarDriving, CarOnItsRoofIsResetUpright) {
     EXPECT_GT(car.GetTransform().Up().y, 0.98f);
 }
 
+TEST_F(CarDriving, ACarCarriedKinematicallyReadsNoSpeed) {
+    // A respawn glides the car 100 m back in a second: the speedometer must not read 360 km/h.
+    auto& car = Spawn();
+    Run(0.5f);
+    car.RB()->SetIsKinematic(true);
+    for (int i = 1; i <= 50; ++i) {
+        car.RB()->MovePosition({0, 0.5f, -2.0f * static_cast<float>(i)});
+        world.Tick(kStep);
+        EXPECT_EQ(car.CurrentSpeed(), 0.0f) << "step " << i;
+    }
+    car.RB()->SetIsKinematic(false);
+    car.RB()->SetVelocity({0, 0, 10});
+    world.Tick(kStep);
+    EXPECT_GT(car.CurrentSpeed(), 5.0f);
+}
+
 TEST_F(CarDriving, CrankingNeedsMoreThanHalfThrottleAndTakesTheDelay) {
     auto& car = Spawn();
     Run(0.2f);

@@ -256,8 +256,14 @@ void BikeBalance::Step(CarController& car, float step) {
 
     Vector3 w = t.InverseTransformDirection(rb->AngularVelocity());
     if (!Finite(w)) w = Vector3::zero;
-    if (front->IsGrounded() && rear->IsGrounded())
+    if (front->IsGrounded() && rear->IsGrounded()) {
         w.x *= 1.0f - Mathf::Clamp01(Bike.PitchDampingOnGround * step);
+        if (car.CurrentBrake() > 0.0f && car.CurrentBrake() <= 1.0f) {
+            float steer = Mathf::Clamp(Finite(car.CurrentSteerAngle()) * kDegToRad, -1.4f, 1.4f);
+            float pathYaw = v.z * std::tan(steer) / wheelbase_;
+            w.y = pathYaw + (w.y - pathYaw) * (1.0f - Mathf::Clamp01(Bike.BrakingYawHold * step));
+        }
+    }
     float r = RollRate(Bike, targetLean_ - lean_);
     Vector3 angular = t.TransformDirection({w.x + additionalPitchAngular_, w.y, r}) + Vector3::up * additionalYawAngular_;
 

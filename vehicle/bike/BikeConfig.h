@@ -32,6 +32,11 @@ struct BikeConfig {
     // Per second, with both wheels down: how much of the pitch rate the rider's
     // body soaks up (0: none), so a stab of the brakes does not flip the bike.
     float PitchDampingOnGround = 0.0f;
+    // Per second, both wheels down and braking: how much of the yaw rate beyond
+    // the turn the fork steers is taken out (0: none). Its trail casters the
+    // front wheel straight; a fork held rigidly would swap the ends of a bike
+    // whose weight is all on the front.
+    float BrakingYawHold = 0.0f;
 };
 
 }  // namespace Velk

@@ -53,6 +53,7 @@ void ReadBike(JsonFieldReader& r, const JsonValue& b, BikeDescription& d) {
     r.Float(b, "Bike.RearLiftLoadShare", c.RearLiftLoadShare, false, 0.0f, 1.0f);
     r.Float(b, "Bike.RecoverAfterCrashSeconds", c.RecoverAfterCrashSeconds, false, 0.0f, 600.0f);
     r.Float(b, "Bike.PitchDampingOnGround", c.PitchDampingOnGround, false, 0.0f, 50.0f);
+    r.Float(b, "Bike.BrakingYawHold", c.BrakingYawHold, false, 0.0f, 50.0f);
 }
 
 }  // namespace

@@ -150,6 +150,7 @@ VehicleDamageController& CarDamageSetup::Apply(GameObject& root, const CarModelP
         part.AngularDrag = p.AngularDrag;
         part.LooseForce = p.LooseForce;
         part.BreakForce = p.BreakForce;
+        part.TearForce = p.TearForce;
         part.UseLoseHealth = p.UseLoseHealth;
         PartJoint joint;
         joint.hingeAnchor = Vector3::zero;  // the part's origin sits on its hinge

@@ -20,6 +20,7 @@ void ReadPart(JsonFieldReader& r, const JsonValue& parts, const std::string& p, 
     if (!v) return;
     r.Float(*v, p + ".LooseForce", s.LooseForce);
     r.Float(*v, p + ".BreakForce", s.BreakForce, false, 0.0f);
+    r.Float(*v, p + ".TearForce", s.TearForce, false, 0.0f);
     r.Bool(*v, p + ".UseLoseHealth", s.UseLoseHealth);
     r.Float(*v, p + ".Drag", s.Drag, false, 0.0f);
     r.Float(*v, p + ".AngularDrag", s.AngularDrag, false, 0.0f);

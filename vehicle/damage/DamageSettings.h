@@ -16,6 +16,8 @@ namespace Velk {
 struct DetachablePartSettings {
     float LooseForce = 20.0f;
     float BreakForce = 5000.0f;  // N
+    // Damage a hanging part takes before it is torn off; 0: blows never tear it off.
+    float TearForce = 0.0f;
     bool UseLoseHealth = true;
     float Drag = 0.0f;
     float AngularDrag = 0.05f;

@@ -3,6 +3,8 @@
 #include <cmath>
 #include <limits>
 
+#include "platform/core/Format.h"
+#include "platform/core/Log.h"
 #include "platform/core/Random.h"
 #include "platform/core/Time.h"
 #include "platform/physics/Collider.h"
@@ -51,7 +53,11 @@ void DetachableObject::SetLayerWithChildren(int layer) {
 void DetachableObject::SetDamageForce(float force) {
     // A hit before the part's first frame still meets its full loose health.
     Init();
-    if (isLoose_) return;
+    if (isLoose_) {
+        // Torn off in Update: the hinge goes outside the physics step that reported the blow.
+        if (!isDetached_ && force > 0.0f) damageWhileLoose_ += force;
+        return;
+    }
     if (!(LooseForce > 0.0f)) return;
     if (UseLoseHealth) {
         looseHealth_ -= force;
@@ -118,12 +124,12 @@ void DetachableObject::Update() {
         childsIsDestroyed_ = true;
     }
     platform::HingeJoint* hinge = hinge_.Get();
-    bool breakNow = hinge == nullptr;
+    bool breakNow = hinge == nullptr || (TearForce > 0.0f && damageWhileLoose_ >= TearForce);
     if (hinge) {
         auto& tr = GetTransform();
         if (platform::Transform* p = tr.Parent()) {
             const Vector3 mount = p->TransformPoint(onStartJointPos_);
-            breakNow = (mount - tr.TransformPoint(hinge->Anchor())).SqrMagnitude() > 0.25f;
+            breakNow = breakNow || (mount - tr.TransformPoint(hinge->Anchor())).SqrMagnitude() > 0.25f;
         }
         const PartJoint& j = chosenJoint_;
         if (j.UseDetachSpeed) {
@@ -161,6 +167,9 @@ void DetachableObject::OnJointBreak(float) {
     for (auto& [collider, enabled] : collidersWithState_)
         if (collider) collider->SetEnabled(true);
     GetTransform().SetParent(nullptr, true);
+    // Once per part until a repair: what a crash took off the player's car, for bug reports.
+    if (VehicleController* vehicle = vehicle_.Get(); vehicle && vehicle->IsPlayerVehicle)
+        platform::Log::Info(platform::Format("{0} came off the player's {1}", Name(), vehicle->Name()));
     ActionExtentions::SafeInvoke(OnDetachAction);
 }
 
@@ -191,6 +200,7 @@ void DetachableObject::RestoreObject() {
     // Back on the car's layer: a repaired part must hit what the car hits.
     SetLayerWithChildren(platform::Layers::NameToLayer("Car"));
     looseHealth_ = LooseForce;
+    damageWhileLoose_ = 0.0f;
     if (LooseForce == 0.0f) SetAsLoose();
 }
 

@@ -30,6 +30,7 @@ public:
     float AngularDrag = 0.05f;
     float LooseForce = 1.0f;  // 0 or less: damage never knocks it loose
     float BreakForce = 25.0f;
+    float TearForce = 0.0f;  // damage taken while hanging that tears it off; 0: never
     std::vector<PartJoint> Joints;
     std::vector<platform::Vector3> DamageCheckPoints{platform::Vector3::zero};
     bool UseLoseHealth = true;
@@ -44,6 +45,7 @@ public:
     platform::Vector3 InitialPos() const { return initialPos_; }
     platform::Quaternion InitialRot() const { return initialRot_; }
     float LooseHealth() const { return looseHealth_; }
+    float DamageWhileLoose() const { return damageWhileLoose_; }
     float DetachTimer() const { return detachTimer_; }
     const PartJoint& ChosenJoint() const { return chosenJoint_; }
     platform::Rigidbody* RB() const { return rb_.Get(); }
@@ -75,6 +77,7 @@ private:
     platform::Ref<VehicleController> vehicle_;
     platform::Vector3 onStartJointPos_;
     float looseHealth_ = 0.0f;
+    float damageWhileLoose_ = 0.0f;
     bool isLoose_ = false;
     bool isDetached_ = false;
     platform::Ref<platform::HingeJoint> hinge_;
