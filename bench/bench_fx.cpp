@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "game/level/SaveController.h"
+#include "progress/SaveController.h"
 #include "game/tools/TestDriver.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/core/Log.h"

@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "GameSetup.h"
-#include "game/level/SaveController.h"
+#include "progress/SaveController.h"
 #include "game/scenes/AutopilotRun.h"
 #include "game/scenes/LevelRun.h"
 #include "platform/core/Time.h"

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "GameSetup.h"
-#include "game/level/SaveController.h"
+#include "progress/SaveController.h"
 #include "game/level/run/Controller.h"
 #include "game/scenes/LevelRun.h"
 #include "game/scenes/StartScreen.h"

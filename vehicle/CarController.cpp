@@ -3,7 +3,7 @@
 #include <cmath>
 #include <limits>
 
-#include "game/level/SaveController.h"
+#include "progress/SaveController.h"
 #include "kit/Analytics.h"
 #include "platform/core/Log.h"
 #include "platform/core/Mathf.h"

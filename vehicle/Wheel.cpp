@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "game/level/FlagController.h"
+#include "progress/FlagController.h"
 #include "platform/core/Log.h"
 #include "platform/core/Mathf.h"
 #include "platform/core/Time.h"

@@ -4,7 +4,7 @@
 #include <deque>
 
 #include "game/economy/UpgradableCarController.h"
-#include "game/level/FlagController.h"
+#include "progress/FlagController.h"
 #include "game/level/run/Controller.h"
 #include "platform/core/Format.h"
 #include "platform/core/Log.h"

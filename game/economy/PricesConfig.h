@@ -5,7 +5,7 @@
 #include <string_view>
 #include <vector>
 
-#include "game/level/SaveController.h"
+#include "progress/SaveController.h"
 #include "platform/storage/Json.h"
 
 namespace Game {

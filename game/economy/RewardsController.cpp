@@ -7,7 +7,7 @@
 #include "game/economy/UpgradableCarController.h"
 #include "game/level/MapConfig.h"
 #include "game/level/MapConfigInstance.h"
-#include "game/level/SaveController.h"
+#include "progress/SaveController.h"
 #include "game/level/run/Controller.h"
 #include "game/screens/run/BestSpeedIndicator.h"
 #include "game/screens/run/BestTimeIndicator.h"

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "game/level/SaveController.h"
+#include "progress/SaveController.h"
 #include "platform/core/Event.h"
 #include "platform/core/Ref.h"
 #include "vehicle/CarController.h"

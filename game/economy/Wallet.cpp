@@ -1,6 +1,6 @@
 #include "game/economy/Wallet.h"
 
-#include "game/level/SaveController.h"
+#include "progress/SaveController.h"
 #include "platform/core/Log.h"
 
 namespace Game {

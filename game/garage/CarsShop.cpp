@@ -4,7 +4,7 @@
 
 #include "game/economy/PricesConfig.h"
 #include "game/economy/Wallet.h"
-#include "game/level/SaveController.h"
+#include "progress/SaveController.h"
 #include "kit/Analytics.h"
 #include "platform/core/Log.h"
 #include "platform/render/Renderer.h"

@@ -2,7 +2,7 @@
 // One upgrade kind of the car on show: its level, the progress towards the
 // top level, and a button that buys the next step (or "MAX").
 #include "game/economy/PricesConfig.h"
-#include "game/level/SaveController.h"
+#include "progress/SaveController.h"
 #include "platform/core/Color.h"
 #include "platform/core/Event.h"
 #include "platform/core/Ref.h"

@@ -1,6 +1,6 @@
 #include "game/level/LoadingScene.h"
 
-#include "game/level/FlagController.h"
+#include "progress/FlagController.h"
 #include "game/level/MapConfigInstance.h"
 #include "kit/Analytics.h"
 #include "kit/remote/RemoteConfig.h"

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "game/level/MapConfig.h"
-#include "game/level/SaveController.h"
+#include "progress/SaveController.h"
 #include "platform/core/Ref.h"
 #include "platform/scene/Component.h"
 #include "platform/scene/Scene.h"

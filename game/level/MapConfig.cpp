@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "game/level/ContentReader.h"
-#include "game/level/FlagController.h"
+#include "progress/FlagController.h"
 #include "platform/core/Log.h"
 #include "platform/storage/DataAssets.h"
 

@@ -1,6 +1,6 @@
 #include "game/level/MapConfigInstance.h"
 
-#include "game/level/SaveController.h"
+#include "progress/SaveController.h"
 #include "platform/scene/GameObject.h"
 #include "platform/scene/World.h"
 

@@ -10,7 +10,7 @@
 #include <system_error>
 
 #include "game/scenes/LevelScene.h"
-#include "game/scenes/LevelTrack.h"
+#include "game/world/LevelTrack.h"
 #include "platform/app/Application.h"
 #include "platform/core/Format.h"
 #include "platform/core/Log.h"

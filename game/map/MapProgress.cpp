@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "game/level/SaveController.h"
+#include "progress/SaveController.h"
 #include "platform/core/Format.h"
 #include "platform/core/Log.h"
 #include "platform/text/Localization.h"

@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "game/economy/Wallet.h"
-#include "game/level/SaveController.h"
+#include "progress/SaveController.h"
 #include "game/map/LevelPictures.h"
 #include "game/scenes/StartScreen.h"
 #include "game/screens/BackKey.h"

@@ -1,7 +1,7 @@
 #include "game/play/CoinLedger.h"
 
 #include "game/economy/Wallet.h"
-#include "game/level/SaveController.h"
+#include "progress/SaveController.h"
 #include "platform/scene/Component.h"
 #include "platform/scene/GameObject.h"
 

@@ -9,7 +9,7 @@
 #include "game/play/CoinLedger.h"
 #include "game/level/MapConfig.h"
 #include "game/level/run/CheckpointController.h"
-#include "game/level/SaveController.h"
+#include "progress/SaveController.h"
 #include "game/level/run/Controller.h"
 #include "game/economy/UpgradableCarController.h"
 #include "platform/core/Format.h"

@@ -6,7 +6,7 @@
 
 #include "game/economy/RewardsController.h"
 #include "game/economy/UpgradableCarController.h"
-#include "game/level/SaveController.h"
+#include "progress/SaveController.h"
 #include "game/level/run/Controller.h"
 #include "game/play/LogErrors.h"
 #include "game/play/PlayReport.h"
@@ -14,7 +14,7 @@
 #include "game/play/ScreenQuery.h"
 #include "game/scenes/LevelRun.h"
 #include "game/scenes/StartScreen.h"
-#include "game/scenes/TrackAutopilot.h"
+#include "game/drivers/TrackAutopilot.h"
 #include "game/screens/KeyboardHelper.h"
 #include "platform/app/Application.h"
 #include "platform/app/CommandLine.h"

@@ -6,7 +6,7 @@
 #include <cstdio>
 #include <fstream>
 
-#include "game/scenes/LineAutopilot.h"
+#include "game/drivers/LineAutopilot.h"
 #include "game/scenes/TestTrackScene.h"
 #include "platform/app/Application.h"
 #include "platform/app/CommandLine.h"

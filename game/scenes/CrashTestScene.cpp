@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <string>
 
-#include "game/level/SaveController.h"
+#include "progress/SaveController.h"
 #include "game/scenes/PlayerRig.h"
-#include "game/scenes/TrackBuilder.h"
+#include "game/world/TrackBuilder.h"
 #include "platform/app/Application.h"
 #include "platform/core/Format.h"
 #include "platform/core/Log.h"

@@ -10,8 +10,8 @@
 #include "platform/scene/Component.h"
 #include "platform/storage/Json.h"
 
-#include "game/scenes/LevelTrack.h"
-#include "game/scenes/TrackPlan.h"
+#include "game/world/LevelTrack.h"
+#include "game/world/TrackPlan.h"
 #include "platform/core/Vector3.h"
 #include "vehicle/ai/AIPath.h"
 

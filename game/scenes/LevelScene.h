@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "game/scenes/LevelTheme.h"
+#include "game/world/LevelTheme.h"
 
 namespace platform {
 class World;

@@ -1,7 +1,7 @@
 #include "game/scenes/StartScreen.h"
 
 #include "game/level/MapConfigInstance.h"
-#include "game/level/SaveController.h"
+#include "progress/SaveController.h"
 #include "game/screens/UIKit.h"
 #include "platform/core/Format.h"
 #include "platform/core/Log.h"

@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "game/scenes/PlayerRig.h"
-#include "game/level/SaveController.h"
-#include "game/scenes/TrackBuilder.h"
+#include "progress/SaveController.h"
+#include "game/world/TrackBuilder.h"
 #include "platform/core/Log.h"
 #include "platform/core/Mathf.h"
 #include "platform/core/Random.h"

@@ -1,6 +1,6 @@
 #include "game/screens/KeyboardHelper.h"
 
-#include "game/level/SaveController.h"
+#include "progress/SaveController.h"
 #include "kit/Analytics.h"
 #include "kit/Platform.h"
 #include "platform/input/Input.h"

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 
-#include "game/level/SaveController.h"
+#include "progress/SaveController.h"
 #include "game/screens/UIKit.h"
 #include "platform/core/Format.h"
 #include "platform/core/Log.h"

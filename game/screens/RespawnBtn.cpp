@@ -1,6 +1,6 @@
 #include "game/screens/RespawnBtn.h"
 
-#include "game/level/SaveController.h"
+#include "progress/SaveController.h"
 #include "game/screens/UIKit.h"
 #include "platform/core/Time.h"
 #include "platform/scene/GameObject.h"

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "game/level/SaveController.h"
+#include "progress/SaveController.h"
 #include "game/screens/BackKey.h"
 #include "game/screens/UIKit.h"
 #include "game/screens/Widgets.h"

@@ -7,7 +7,7 @@
 #include <deque>
 #include <memory>
 
-#include "game/level/SaveController.h"
+#include "progress/SaveController.h"
 #include "game/tools/SteerTest.h"
 #include "game/tools/TestDriver.h"
 #include "game/tools/ToolFormat.h"

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "game/level/FlagController.h"
+#include "progress/FlagController.h"
 #include "game/track/Coins.h"
 #include "platform/audio/Audio.h"
 #include "platform/core/Bounds.h"

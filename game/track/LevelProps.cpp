@@ -6,7 +6,7 @@
 #include <cmath>
 
 #include "game/economy/UpgradableCarController.h"
-#include "game/level/FlagController.h"
+#include "progress/FlagController.h"
 #include "game/level/run/Controller.h"
 #include "game/screens/UIKit.h"
 #include "game/track/Sparks.h"

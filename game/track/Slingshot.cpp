@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "game/economy/UpgradableCarController.h"
-#include "game/level/SaveController.h"
+#include "progress/SaveController.h"
 #include "game/level/run/Controller.h"
 #include "game/screens/AdditiveUI.h"
 #include "game/screens/KeyboardHelper.h"

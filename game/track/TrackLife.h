@@ -4,7 +4,7 @@
 // the slingshot start. The level scene hands each such piece to Build().
 #include <vector>
 
-#include "game/scenes/LevelTrack.h"
+#include "game/world/LevelTrack.h"
 #include "platform/core/Vector3.h"
 
 namespace platform {

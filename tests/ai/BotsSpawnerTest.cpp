@@ -6,7 +6,7 @@
 
 #include "game/bots/BotsSpawner.h"
 #include "game/economy/UpgradableCarController.h"
-#include "game/level/SaveController.h"
+#include "progress/SaveController.h"
 #include "kit/remote/RemoteConfig.h"
 #include "platform/core/Time.h"
 #include "platform/physics/Collider.h"

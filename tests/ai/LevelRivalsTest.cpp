@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "game/scenes/LevelRivals.h"
-#include "game/scenes/TrackPlan.h"
+#include "game/world/TrackPlan.h"
 
 using Game::LevelRivals;
 using Game::LevelTrack;

@@ -3,7 +3,7 @@
 #include <cmath>
 #include <memory>
 
-#include "game/level/SaveController.h"
+#include "progress/SaveController.h"
 #include "platform/core/Time.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/PhysicsWorld.h"

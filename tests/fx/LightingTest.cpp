@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "game/level/SaveController.h"
+#include "progress/SaveController.h"
 #include "game/tools/TestDriver.h"
 #include "platform/core/Time.h"
 #include "platform/physics/Collider.h"

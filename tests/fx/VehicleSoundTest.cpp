@@ -7,7 +7,7 @@
 #include "platform/physics/Rigidbody.h"
 #include "platform/scene/World.h"
 #include "platform/storage/Preferences.h"
-#include "game/level/SaveController.h"
+#include "progress/SaveController.h"
 #include "vehicle/CarController.h"
 #include "vehicle/fx/CarSFX.h"
 

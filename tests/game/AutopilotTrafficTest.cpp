@@ -13,7 +13,7 @@
 #include "game/level/run/Controller.h"
 #include "game/scenes/AutopilotRun.h"
 #include "game/scenes/LevelRun.h"
-#include "game/scenes/TrackAutopilot.h"
+#include "game/drivers/TrackAutopilot.h"
 #include "platform/core/Log.h"
 #include "platform/core/Quaternion.h"
 #include "platform/physics/Rigidbody.h"

@@ -5,7 +5,7 @@
 #include <cmath>
 
 #include "game/economy/UpgradableCarController.h"
-#include "game/level/SaveController.h"
+#include "progress/SaveController.h"
 #include "game/level/run/Checkpoint.h"
 #include "game/level/run/CheckpointController.h"
 #include "game/level/run/Controller.h"

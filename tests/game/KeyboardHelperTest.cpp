@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "game/level/SaveController.h"
+#include "progress/SaveController.h"
 #include "game/screens/KeyboardHelper.h"
 #include "kit/Platform.h"
 #include "platform/core/Time.h"

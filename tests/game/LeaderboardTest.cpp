@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "game/level/SaveController.h"
+#include "progress/SaveController.h"
 #include "game/screens/LeaderboardController.h"
 #include "game/screens/LeaderboardUI.h"
 #include "game/screens/TestRunnerForLeaderboard.h"

@@ -7,7 +7,7 @@
 #include "game/economy/UpgradeTables.h"
 #include "game/level/LoadingScene.h"
 #include "game/level/MapConfig.h"
-#include "game/scenes/LevelTrack.h"
+#include "game/world/LevelTrack.h"
 #include "kit/remote/RemoteConfig.h"
 #include "platform/core/Log.h"
 #include "vehicle/cars/CarDescription.h"

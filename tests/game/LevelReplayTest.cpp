@@ -6,7 +6,7 @@
 #include <memory>
 
 #include "game/economy/UpgradableCarController.h"
-#include "game/level/SaveController.h"
+#include "progress/SaveController.h"
 #include "game/level/run/Controller.h"
 #include "game/scenes/AutopilotRun.h"
 #include "game/scenes/FlowScenes.h"

@@ -6,7 +6,7 @@
 #include <memory>
 
 #include "game/economy/Wallet.h"
-#include "game/level/SaveController.h"
+#include "progress/SaveController.h"
 #include "game/level/run/Controller.h"
 #include "game/scenes/FlowScenes.h"
 #include "game/scenes/LevelScene.h"

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "game/level/MapConfig.h"
-#include "game/level/SaveController.h"
+#include "progress/SaveController.h"
 #include "game/level/run/Controller.h"
 #include "game/economy/UpgradableCarController.h"
 #include "game/scenes/StartScreen.h"

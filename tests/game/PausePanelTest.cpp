@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "game/level/SaveController.h"
+#include "progress/SaveController.h"
 #include "game/screens/BackKey.h"
 #include "game/screens/SettingsPanel.h"
 #include "game/screens/UIKit.h"

@@ -1,4 +1,4 @@
-#include "game/level/SaveController.h"
+#include "progress/SaveController.h"
 
 #include <gtest/gtest.h>
 

@@ -4,7 +4,7 @@
 
 #include <cmath>
 
-#include "game/scenes/TrackPlan.h"
+#include "game/world/TrackPlan.h"
 
 using namespace Game;
 using Type = TrackPiece::Type;

@@ -9,7 +9,7 @@
 
 #include <climits>
 
-#include "game/level/SaveController.h"
+#include "progress/SaveController.h"
 #include "platform/core/Log.h"
 #include "platform/storage/Preferences.h"
 #include "tests/storage/TempDir.h"

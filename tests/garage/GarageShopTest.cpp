@@ -14,7 +14,7 @@
 #include "game/garage/GarageScene.h"
 #include "game/garage/UpgradePanel.h"
 #include "game/level/LoadingScene.h"
-#include "game/level/SaveController.h"
+#include "progress/SaveController.h"
 #include "game/scenes/FlowScenes.h"
 #include "game/scenes/LevelScene.h"
 #include "kit/remote/RemoteConfig.h"

@@ -17,7 +17,7 @@
 #include "kit/advertisement/AdController.h"
 #include "kit/advertisement/IAdControllerStrategy.h"
 #include "game/track/Slingshot.h"
-#include "game/level/SaveController.h"
+#include "progress/SaveController.h"
 #include "game/scenes/StartScreen.h"
 #include "kit/remote/RemoteConfig.h"
 #include "platform/core/Log.h"

@@ -3,7 +3,7 @@
 #include <cmath>
 #include <limits>
 
-#include "game/level/SaveController.h"
+#include "progress/SaveController.h"
 #include "game/tools/TestDriver.h"
 #include "platform/core/Mathf.h"
 #include "platform/physics/Collider.h"

@@ -6,7 +6,7 @@
 #include <cmath>
 #include <string>
 
-#include "game/level/SaveController.h"
+#include "progress/SaveController.h"
 #include "game/tools/TestDriver.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/PhysicsWorld.h"

@@ -1,6 +1,6 @@
 #include "vehicle/damage/CarDetachablePartsBreakForceAbTestController.h"
 
-#include "game/level/FlagController.h"
+#include "progress/FlagController.h"
 #include "platform/scene/GameObject.h"
 
 namespace Game {

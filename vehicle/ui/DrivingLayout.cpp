@@ -14,7 +14,7 @@
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Selectable.h"
 #include "platform/ui/Text.h"
-#include "game/level/FlagController.h"
+#include "progress/FlagController.h"
 #include "vehicle/CarControllerInput.h"
 #include "vehicle/PlayerController.h"
 #include "vehicle/ui/ButtonCustom.h"

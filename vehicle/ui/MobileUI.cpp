@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cctype>
 
-#include "game/level/FlagController.h"
-#include "game/level/SaveController.h"
+#include "progress/FlagController.h"
+#include "progress/SaveController.h"
 #include "platform/core/Log.h"
 #include "platform/scene/GameObject.h"
 #include "platform/scene/World.h"

@@ -9,7 +9,7 @@
 #include "game/economy/UpgradableCarController.h"
 #include "game/economy/Wallet.h"
 #include "game/level/MapConfigInstance.h"
-#include "game/level/SaveController.h"
+#include "progress/SaveController.h"
 #include "game/level/run/FinishController.h"
 #include "game/level/run/TrackBoundary.h"
 #include "game/screens/AdditiveUI.h"

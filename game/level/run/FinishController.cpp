@@ -4,9 +4,9 @@
 #include <limits>
 #include <memory>
 
-#include "game/level/FlagController.h"
+#include "progress/FlagController.h"
 #include "game/level/MapConfigInstance.h"
-#include "game/level/SaveController.h"
+#include "progress/SaveController.h"
 #include "game/level/run/Controller.h"
 #include "game/screens/LeaderboardController.h"
 #include "game/screens/LeaderboardUI.h"

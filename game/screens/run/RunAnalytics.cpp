@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "game/economy/UpgradableCarController.h"
-#include "game/level/SaveController.h"
+#include "progress/SaveController.h"
 #include "game/level/run/Controller.h"
 #include "platform/core/Mathf.h"
 #include "platform/scene/GameObject.h"

@@ -6,7 +6,7 @@
 #include "game/economy/RewardsController.h"
 #include "game/economy/UpgradableCarController.h"
 #include "game/economy/Wallet.h"
-#include "game/level/SaveController.h"
+#include "progress/SaveController.h"
 #include "game/level/run/Controller.h"
 #include "game/screens/CoinsAnimation.h"
 #include "game/screens/run/RunAnalytics.h"

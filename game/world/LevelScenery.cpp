@@ -1,9 +1,9 @@
-#include "game/scenes/LevelScenery.h"
+#include "game/world/LevelScenery.h"
 
 #include <algorithm>
 #include <cmath>
 
-#include "game/scenes/TrackBuilder.h"
+#include "game/world/TrackBuilder.h"
 #include "platform/core/Mathf.h"
 #include "platform/core/Random.h"
 #include "platform/physics/Collider.h"

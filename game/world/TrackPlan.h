@@ -5,7 +5,7 @@
 // walked the course would.
 #include <vector>
 
-#include "game/scenes/LevelTrack.h"
+#include "game/world/LevelTrack.h"
 
 namespace Game {
 

@@ -8,8 +8,8 @@
 // car back as a player would.
 #include <span>
 
-#include "game/scenes/TrackPlan.h"
-#include "game/scenes/ScriptedDriver.h"
+#include "game/world/TrackPlan.h"
+#include "game/drivers/ScriptedDriver.h"
 #include "platform/core/Vector3.h"
 #include "vehicle/CarControllerInput.h"
 

@@ -1,4 +1,4 @@
-#include "game/level/FlagController.h"
+#include "progress/FlagController.h"
 
 #include "kit/remote/RemoteConfig.h"
 

@@ -1,4 +1,4 @@
-#include "game/scenes/LineAutopilot.h"
+#include "game/drivers/LineAutopilot.h"
 
 #include "platform/core/Mathf.h"
 #include "platform/physics/Rigidbody.h"

@@ -1,7 +1,7 @@
 #pragma once
 // A simple headless driver: full throttle, steering back onto a straight
 // line, braking once past the end of it.
-#include "game/scenes/ScriptedDriver.h"
+#include "game/drivers/ScriptedDriver.h"
 #include "platform/core/Vector3.h"
 
 namespace Velk {

@@ -1,4 +1,4 @@
-#include "game/scenes/TrackAutopilot.h"
+#include "game/drivers/TrackAutopilot.h"
 
 #include <algorithm>
 #include <cmath>

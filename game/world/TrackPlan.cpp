@@ -1,4 +1,4 @@
-#include "game/scenes/TrackPlan.h"
+#include "game/world/TrackPlan.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "game/scenes/LevelTheme.h"
+#include "game/world/LevelTheme.h"
 
 #include <array>
 #include <utility>

@@ -1,4 +1,4 @@
-#include "game/scenes/LevelTrack.h"
+#include "game/world/LevelTrack.h"
 
 #include <array>
 #include <utility>

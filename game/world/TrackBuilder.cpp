@@ -1,4 +1,4 @@
-#include "game/scenes/TrackBuilder.h"
+#include "game/world/TrackBuilder.h"
 
 #include <algorithm>
 #include <cmath>

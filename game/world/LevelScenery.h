@@ -6,7 +6,7 @@
 #include <memory>
 #include <string>
 
-#include "game/scenes/LevelTheme.h"
+#include "game/world/LevelTheme.h"
 #include "platform/render/Material.h"
 
 namespace Game {
