@@ -28,6 +28,8 @@ void StartServices(const platform::CommandLineOptions& options) {
     kit.mobile = options.mobile;
     kit.ads = options.ads;
     kit.unattended = options.headless;
+    kit.store = options.store;
+    kit.storeDir = options.storeDir;
     RuvuveroderadUra::InitializeServices(kit);
     RuvuveroderadUra::RegisterStartupHooks(
         [](RuvuveroderadUra::StartupPhase phase, std::string name, std::function<void()> fn) {

@@ -13,6 +13,7 @@
 #include "game/level/MapConfig.h"
 #include "game/level/run/Controller.h"
 #include "game/scenes/LevelScene.h"
+#include "bench/HiddenWindow.h"
 #include "platform/app/Window.h"
 #include "platform/core/Log.h"
 #include "platform/physics/Rigidbody.h"
@@ -33,12 +34,7 @@ int main(int argc, char** argv) {
     if (scenes.empty())
         for (const auto& mode : Game::MapConfigsCollection::Shared()->mapConfigs.at(0).mapConfigs)
             if (!mode->levels.empty()) scenes.push_back(mode->levels.front().scene);
-    Window::Settings ws;
-    ws.width = 1280;
-    ws.height = 720;
-    ws.hidden = true;
-    ws.vsync = false;
-    auto window = Window::Create(ws);
+    auto window = HiddenBenchWindow();
     if (!window) {
         std::fprintf(stderr, "bench_level_render: no GL context\n");
         return 1;

@@ -8,6 +8,8 @@
 #include "platform/sdk/SimAds.h"
 #include "platform/sdk/SimAnalytics.h"
 #include "platform/sdk/SimReview.h"
+#include "platform/sdk/SimStore.h"
+#include "kit/SkipSplash.h"
 #include "platform/storage/DataAssets.h"
 #include "platform/storage/DataFolder.h"
 #include "platform/storage/Preferences.h"
@@ -27,10 +29,18 @@ void InitializeServices(const StartupOptions& options) {
         platform::SimAds::SetBehaviour(platform::AdBehaviour::Show);
     }
     platform::SimReviewManager::SetUnattended(options.unattended);
+    if (auto store = platform::ParseStoreBehaviour(options.store)) {
+        platform::SimStore::SetBehaviour(*store);
+    } else {
+        platform::Log::Error("Unknown stand-in store behaviour \"" + options.store + "\"; purchases will succeed");
+        platform::SimStore::SetBehaviour(platform::StoreBehaviour::Succeed);
+    }
+    platform::SimStore::SetAccountFolder(options.storeDir.empty() ? dataDir / "store" : options.storeDir);
 }
 
 void RegisterStartupHooks(const StartupRegistrar& registrar) {
     if (!registrar) return;
+    registrar(StartupPhase::BeforeSplash, "SkipSplash.BeforeSplashScreen", [] { SkipSplash::BeforeSplashScreen(); });
     registrar(StartupPhase::BeforeFirstScene, "AnalyticsActivator.Activate", [] { AnalyticsActivator::Activate(); });
     registrar(StartupPhase::AfterFirstScene, "RemoteConfig.Init", [] { Remote::RemoteConfig::Init(); });
     registrar(StartupPhase::AfterFirstScene, "AdController.Init", [] { Advertisement::AdController::Init(); });

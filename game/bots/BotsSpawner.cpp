@@ -56,6 +56,13 @@ platform::Color BotsSpawner::PaintFrom(platform::Color own) {
     return c;
 }
 
+int BotsSpawner::DrawLevel(const RivalsTuning::Levels& levels, int count) {
+    const int top = std::max(0, count - 1);
+    const int lo = std::clamp(levels.min, 0, top);
+    const int hi = std::clamp(levels.max, lo, top);
+    return random.Range(lo, hi + 1);
+}
+
 void BotsSpawner::Repaint(GameObject& car) {
     // One colour per car, made from the first paint met.
     std::optional<platform::Color> paint;
@@ -111,8 +118,8 @@ void BotsSpawner::Spawn() {
         controller->isBot = true;
         auto& engine = controller->UpgradableEngine();
         auto& steer = controller->UpgradableSteer();
-        engine.InitBot(random.Range(0, std::max(1, engine.MaxLevel())));
-        steer.InitBot(random.Range(0, std::max(1, steer.MaxLevel())));
+        engine.InitBot(DrawLevel(engineLevels, engine.MaxLevel()));
+        steer.InitBot(DrawLevel(steerLevels, steer.MaxLevel()));
         controller->Engine = engine.EngineConfig();
         controller->RecalculateEngineValues();
         controller->Steer = steer.SteerConfig();

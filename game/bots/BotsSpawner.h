@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "game/bots/RivalsTuning.h"
 #include "game/economy/Car.h"
 #include "platform/core/Quaternion.h"
 #include "platform/core/Random.h"
@@ -39,6 +40,9 @@ public:
     std::vector<SpawnPoint> _spawnPoints;
     std::vector<Car> _carsOrder;
     float _chanceOfRandomCar = 0.3f;
+    // Engine and steering upgrade levels a bot is given.
+    RivalsTuning::Levels engineLevels;
+    RivalsTuning::Levels steerLevels;
     // Line-up and paint draws; the level seeds it so a level fields the same rivals each time.
     platform::RandomGenerator random{1};
     // Read from the running level when unset (tests set them).
@@ -58,6 +62,8 @@ public:
     std::size_t ChooseTemplate(std::size_t recommendedIndex, bool& firstRecommended);
     // The bot's paint from a car's own: a random hue, the saturation scaled.
     platform::Color PaintFrom(platform::Color own);
+    // An upgrade level from `levels`, within the `count` levels a car's track has.
+    int DrawLevel(const RivalsTuning::Levels& levels, int count);
 
     static constexpr const char* kBotTag = "Bot";
 

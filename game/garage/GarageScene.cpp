@@ -7,6 +7,8 @@
 #include "game/screens/CoinIcon.h"
 #include "game/screens/MoneyView.h"
 #include "game/screens/UIKit.h"
+#include "game/shop/CoinShop.h"
+#include "game/tutorial/GuideSteps.h"
 #include "platform/core/Log.h"
 #include "platform/render/Camera.h"
 #include "platform/render/Light.h"
@@ -269,6 +271,7 @@ void Overlay(CarsShop& shop) {
 
     MoneyView& money = MoneyView::Build(root);
     UIKit::Place(UIKit::Rect(money), {1, 1}, {-24, -20}, {230, 60});
+    CoinShop::Build(money);
 
     Button& map = Key(root, "Map", "garage.map", kOrange, {1, 0}, {-24, 24}, {300, 84}, 40);
     Ref<CarsShop> shopRef = &shop;
@@ -278,6 +281,8 @@ void Overlay(CarsShop& shop) {
 
     ShopPanel(root, shop);
     UpgradePanels(root, shop);
+    // The guide for a player who failed the container jump and can afford the engine upgrade.
+    Scripts::Tutorial::GuideSteps::Garage(root);
 
     RectTransform& cover = UIKit::Canvas("Loading canvas", 50);
     Image& shade = UIKit::Panel(cover, "Cover", Color(0.06f, 0.07f, 0.1f, 0.96f));

@@ -3,6 +3,8 @@
 #include "progress/FlagController.h"
 #include "game/level/MapConfigInstance.h"
 #include "kit/Analytics.h"
+#include "kit/BackgroundChecker.h"
+#include "kit/iap/IAPController.h"
 #include "kit/remote/RemoteConfig.h"
 #include "kit/save/SaveAdapter.h"
 #include "platform/core/Log.h"
@@ -98,6 +100,9 @@ platform::Routine LoadingScene::Loading() {
 
     while (!SaveController::IsLoaded()) co_await platform::NextFrame();
     Analytics::ReportEvent("loading:SaveController.IsLoaded");
+    // The clock's focus source first, so nothing reads the clock without it.
+    RuvuveroderadUra::BackgroundChecker::Ensure();
+    RuvuveroderadUra::IAP::IAPController::Init();
     _loadingSliderValue = 0.5f;
 
     Analytics::ReportEvent("loading:LoadSceneAsync()");

@@ -9,6 +9,7 @@
 #include "game/scenes/StartScreen.h"
 #include "game/screens/BackKey.h"
 #include "game/screens/UIKit.h"
+#include "game/tutorial/GuideSteps.h"
 #include "game/screens/Widgets.h"
 #include "platform/audio/Audio.h"
 #include "platform/core/Format.h"
@@ -252,6 +253,8 @@ void MapController::Build() {
         widest = std::max(widest, static_cast<int>(mp.slots.size()));
     }
     content.SetSizeDelta({SlotX(widest), std::max(0.0f, RowY(row) - kRowGap)});
+    // The guide's last step points at the container-jump level's slot.
+    Scripts::Tutorial::GuideSteps::Map(content);
 
     // The bottom strip: pictures being drawn (their view at the left), and hints.
     RectTransform& strip = CreateUIObject("Pictures progress", &root);

@@ -18,6 +18,8 @@
 #include "platform/scene/GameObject.h"
 #include "platform/scene/World.h"
 #include "kit/advertisement/AdController.h"
+#include "kit/iap/IAPController.h"
+#include "kit/iap/Receipts.h"
 #include "vehicle/Settings.h"
 
 namespace Game {
@@ -116,6 +118,14 @@ JsonValue PlayReport::Collect(const std::vector<std::string>& logErrors, const R
     for (const auto& [reason, coins] : played.rewards) rewards.Set(ToString(reason), coins);
     r.Set("rewards", rewards);
     r.Set("ads_shown", RuvuveroderadUra::Advertisement::AdController::AdsShown());
+    // Store purchases granted in this run, and the receipts kept in the save (every run's).
+    JsonValue purchases = JsonValue::MakeArray();
+    for (const auto& id : RuvuveroderadUra::IAP::IAPController::GrantedThisRun()) purchases.Push(id);
+    r.Set("purchases", purchases);
+    JsonValue receipts = JsonValue::MakeArray();
+    for (const auto& receipt : RuvuveroderadUra::IAP::Receipts::All()) receipts.Push(receipt.productId);
+    r.Set("receipts", receipts);
+    r.Set("no_ads", SaveController::NoAds());
     r.Set("controls_scheme", played.controlsScheme.empty() ? JsonValue() : JsonValue(played.controlsScheme));
 
     JsonValue errors = JsonValue::MakeArray();

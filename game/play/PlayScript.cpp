@@ -169,9 +169,79 @@ Parsed ParseLine(const std::string& text) {
             return Fail(why);
     } else if (verb == "tilt") {
         c.kind = K::Tilt;
-        auto d = Words(rest).size() == 1 ? Seconds(rest) : std::nullopt;
-        if (!d || *d < -90.0f || *d > 90.0f) return Fail("tilt takes the roll in degrees, -90 to 90 (right positive)");
+        // A plain float: GCC 12 warns of an optional here that it thinks unset.
+        float roll = 1000.0f;
+        if (Words(rest).size() == 1)
+            if (const auto d = Seconds(rest)) roll = *d;
+        if (roll < -90.0f || roll > 90.0f) return Fail("tilt takes the roll in degrees, -90 to 90 (right positive)");
+        c.degrees = roll;
+    } else if (verb == "swipe-arc") {
+        c.kind = K::SwipeArc;
+        // NAME (one word, or quoted), the turn in degrees, an optional time.
+        std::string name = rest, tail;
+        if (!rest.empty() && rest.front() == '"') {
+            const std::size_t close = rest.find('"', 1);
+            if (close == std::string::npos) return Fail("the quote is not closed");
+            name = rest.substr(0, close + 1);
+            tail = Trim(std::string_view(rest).substr(close + 1));
+        } else if (const std::size_t space = rest.find_first_of(" \t"); space != std::string::npos) {
+            name = rest.substr(0, space);
+            tail = Trim(std::string_view(rest).substr(space));
+        }
+        const auto numbers = Words(tail);
+        const char* usage = "swipe-arc takes a control's name, the degrees to go round it (clockwise positive, "
+                            "-720 to 720, not 0) and optionally the seconds it takes";
+        if (numbers.empty() || numbers.size() > 2) return Fail(usage);
+        auto d = Seconds(numbers[0]);
+        if (!d || *d == 0.0f || *d < -720.0f || *d > 720.0f) return Fail(usage);
         c.degrees = *d;
+        c.seconds = PlayScript::DefaultSwipe;
+        if (numbers.size() == 2) {
+            auto t = Seconds(numbers[1]);
+            if (!t || !(*t > 0.0f) || *t > 60.0f) return Fail("a swipe takes more than 0 and at most 60 seconds");
+            c.seconds = *t;
+        }
+        if (!NameAndLimit(name, c.argument, nullptr, why)) return Fail(why);
+    } else if (verb == "until-speed" || verb == "until-distance" || verb == "until-car") {
+        c.kind = K::UntilCar;
+        c.seconds = PlayScript::DefaultLimit;
+        auto words = Words(rest);
+        const char* usage =
+            verb == "until-speed"      ? "until-speed takes the speed in km/h (0 or more) and optionally a limit in seconds"
+            : verb == "until-distance" ? "until-distance takes the metres down the track (0 or more) and optionally a "
+                                         "limit in seconds"
+                                       : "until-car takes speed, distance, x or heading, then <, <=, > or >=, a number "
+                                         "and optionally a limit in seconds";
+        if (verb == "until-car") {
+            if (words.size() < 3 || words.size() > 4) return Fail(usage);
+            const std::string& q = words[0];
+            if (q == "speed") c.quantity = PlayCommand::CarQuantity::Speed;
+            else if (q == "distance") c.quantity = PlayCommand::CarQuantity::Distance;
+            else if (q == "x") c.quantity = PlayCommand::CarQuantity::X;
+            else if (q == "heading") c.quantity = PlayCommand::CarQuantity::Heading;
+            else return Fail(usage);
+            const std::string& op = words[1];
+            if (op == "<") c.compare = PlayCommand::Compare::Less;
+            else if (op == "<=") c.compare = PlayCommand::Compare::LessOrEqual;
+            else if (op == ">") c.compare = PlayCommand::Compare::Greater;
+            else if (op == ">=") c.compare = PlayCommand::Compare::GreaterOrEqual;
+            else return Fail(usage);
+            words.erase(words.begin(), words.begin() + 2);
+        } else {
+            if (words.empty() || words.size() > 2) return Fail(usage);
+            c.quantity = verb == "until-speed" ? PlayCommand::CarQuantity::Speed : PlayCommand::CarQuantity::Distance;
+            c.compare = PlayCommand::Compare::GreaterOrEqual;
+        }
+        const auto v = Seconds(words[0]);
+        const bool signedValue = c.quantity == PlayCommand::CarQuantity::X || c.quantity == PlayCommand::CarQuantity::Heading;
+        if (!v || *v > 100000.0f || (!signedValue && *v < 0.0f) || *v < -100000.0f) return Fail(usage);
+        c.amount = *v;
+        if (words.size() == 2) {
+            auto limit = Seconds(words[1]);
+            if (!limit) return Fail(platform::Format("'{0}' is not a number of seconds", words[1]));
+            if (!(*limit > 0.0f)) return Fail("the time limit must be more than 0 seconds");
+            c.seconds = *limit;
+        }
     } else {
         return Fail(platform::Format("unknown command '{0}'", verb));
     }
@@ -220,6 +290,27 @@ bool PlayScript::Has(PlayCommand::Kind kind) const {
     for (const auto& c : commands)
         if (c.kind == kind) return true;
     return false;
+}
+
+bool PlayScript::Holds(const PlayCommand& command, float value) {
+    if (!std::isfinite(value)) return false;
+    switch (command.compare) {
+        case PlayCommand::Compare::Less: return value < command.amount;
+        case PlayCommand::Compare::LessOrEqual: return value <= command.amount;
+        case PlayCommand::Compare::Greater: return value > command.amount;
+        case PlayCommand::Compare::GreaterOrEqual: return value >= command.amount;
+    }
+    return false;
+}
+
+const char* PlayScript::Name(PlayCommand::CarQuantity quantity) {
+    switch (quantity) {
+        case PlayCommand::CarQuantity::Speed: return "speed in km/h";
+        case PlayCommand::CarQuantity::Distance: return "distance down the track in m";
+        case PlayCommand::CarQuantity::X: return "x in m";
+        case PlayCommand::CarQuantity::Heading: return "heading in degrees";
+    }
+    return "?";
 }
 
 std::string PlayScript::Where(const PlayCommand& command, std::string_view why) const {

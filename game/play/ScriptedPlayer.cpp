@@ -20,6 +20,7 @@
 #include "platform/app/CommandLine.h"
 #include "platform/app/Window.h"
 #include "platform/core/Format.h"
+#include "platform/core/Mathf.h"
 #include "platform/core/Time.h"
 #include "platform/input/InputSystem.h"
 #include "platform/render/RenderSystem.h"
@@ -95,7 +96,7 @@ private:
 
     // An active element a finger can press by its object name (any case): a
     // touch control, the steering wheel, a button. Its centre, or why not.
-    bool TouchTarget(const std::string& name, platform::Vector2& at, std::string& why) {
+    bool TouchTarget(const std::string& name, platform::Vector2& at, std::string& why, platform::Rect* rect = nullptr) {
         std::vector<std::string> names;
         for (platform::Graphic* g : world_.FindObjectsOfType<platform::Graphic>(false)) {
             if (!g->raycastTarget || !g->IsActiveAndEnabled()) continue;
@@ -105,6 +106,7 @@ private:
                 continue;
             }
             at = g->GetRectTransform().ScreenRect().Center();
+            if (rect) *rect = g->GetRectTransform().ScreenRect();
             auto* ui = platform::UISystem::Find();
             const auto hits = ui ? ui->RaycastAll(at) : std::vector<platform::RaycastResult>{};
             if (!hits.empty())
@@ -189,6 +191,103 @@ private:
         f.at = to;
         fingers_[Lower(c.target)] = f;
         return true;
+    }
+
+    // The finger on the element (put down on its rim, at the top, when none is) goes
+    // round the element's centre by the command's degrees, clockwise for positive,
+    // and stays down there: a hand turning the steering wheel.
+    bool SwipeArc(const PlayCommand& c, std::string& why) {
+        platform::ScriptedInput* in = Input();
+        if (!in) {
+            why = "the game has no input system";
+            return false;
+        }
+        platform::Vector2 centre;
+        platform::Rect rect;
+        if (!TouchTarget(c.argument, centre, why, &rect)) return false;
+        const float rim = 0.4f * std::min(rect.width, rect.height);
+        if (!(rim > 0.0f)) {
+            why = Format("'{0}' has no size to go round", c.argument);
+            return false;
+        }
+        const std::string key = Lower(c.argument);
+        const platform::Vector2 top = centre + platform::Vector2{0, rim};
+        Finger f;
+        if (auto held = fingers_.find(key); held != fingers_.end()) {
+            f = held->second;
+            // A finger on the middle has no angle to turn from: out to the rim first.
+            if ((f.at - centre).Magnitude() < 0.25f * rim) {
+                f.at = top;
+                in->TouchMove(f.id, f.at);
+                Frame();
+            }
+        } else {
+            // The rim must take the touch too, not only the centre.
+            auto* ui = platform::UISystem::Find();
+            const auto hits = ui ? ui->RaycastAll(top) : std::vector<platform::RaycastResult>{};
+            bool reaches = false;
+            for (platform::GameObject* o = hits.empty() ? nullptr : hits.front().gameObject; o && !reaches;
+                 o = o->ParentObject())
+                reaches = ScreenQuery::SameIgnoringCase(o->Name(), c.argument);
+            if (!reaches) {
+                why = Format("the rim of '{0}' is covered: a touch there would reach {1}", c.argument,
+                             hits.empty() ? std::string("nothing") : hits.front().gameObject->Name());
+                return false;
+            }
+            f = Finger{FreeFinger(), top};
+            in->TouchDown(f.id, f.at);
+            fingers_[key] = f;
+            Frame();
+        }
+        // Angles from straight up, clockwise; steps of at most 30 degrees so the
+        // turn between two frames is never taken the short way round.
+        const platform::Vector2 from = f.at - centre;
+        const float radius = from.Magnitude();
+        const float start = std::atan2(from.x, from.y);
+        const long steps = std::max(FramesFor(c.seconds), static_cast<long>(std::ceil(std::fabs(c.degrees) / 30.0f)));
+        for (long i = 1; i <= steps; ++i) {
+            const float a = start + c.degrees * platform::Mathf::Deg2Rad * static_cast<float>(i) / static_cast<float>(steps);
+            f.at = centre + platform::Vector2{std::sin(a), std::cos(a)} * radius;
+            in->TouchMove(f.id, f.at);
+            Frame();
+        }
+        fingers_[key] = f;
+        return true;
+    }
+
+    // The quantity until-car watches, of the player's car.
+    static float CarValue(const UpgradableCarController& car, PlayCommand::CarQuantity q) {
+        const auto& t = car.GetTransform();
+        switch (q) {
+            case PlayCommand::CarQuantity::Speed: return car.CurrentSpeed() * 3.6f;
+            // Metres down the track, as the score counts them.
+            case PlayCommand::CarQuantity::Distance: return t.Position().z;
+            case PlayCommand::CarQuantity::X: return t.Position().x;
+            case PlayCommand::CarQuantity::Heading: {
+                const platform::Vector3 f = t.Forward();
+                return std::atan2(f.x, f.z) * platform::Mathf::Rad2Deg;
+            }
+        }
+        return std::nanf("");
+    }
+
+    // Frames run until the player's car meets the condition, at most the command's seconds.
+    bool UntilCar(const PlayCommand& c, std::string& why) {
+        std::optional<float> last;
+        for (long i = FramesFor(c.seconds);; --i) {
+            Controller* run = Controller::Instance();
+            if (const auto* car = run ? run->CurrentCar() : nullptr) {
+                const float value = CarValue(*car, c.quantity);
+                if (PlayScript::Holds(c, value)) return true;
+                last = value;
+            }
+            if (i <= 0 || platform::Application::IsQuitting()) break;
+            Frame();
+        }
+        why = last ? Format("after {0} s the car's {1} is {2}", c.seconds, PlayScript::Name(c.quantity),
+                            Format("{0}", std::round(*last * 10.0f) / 10.0f))
+                   : Format("no level car was driven in {0} s", c.seconds);
+        return false;
     }
 
     bool Tilt(const PlayCommand& c, std::string& why) {
@@ -344,6 +443,8 @@ private:
             case K::Touch: return Touch(c, why);
             case K::Slide: return Slide(c, why);
             case K::Tilt: return Tilt(c, why);
+            case K::SwipeArc: return SwipeArc(c, why);
+            case K::UntilCar: return UntilCar(c, why);
             case K::OpenLevel:
                 if (!StartScreen::StartLevel(c.modeId, c.levelNumber)) {
                     why = "there is no such level";

@@ -1,5 +1,7 @@
 #include "game/scenes/FlowScenes.h"
 
+#include <vector>
+
 #include "game/level/LoadingScene.h"
 #include "game/level/MapConfigInstance.h"
 #include "game/scenes/FinishScene.h"
@@ -18,6 +20,7 @@
 #include "platform/scene/GameObject.h"
 #include "platform/scene/World.h"
 #include "platform/ui/Canvas.h"
+#include "vehicle/ui/DrivingLayout.h"
 
 namespace Game {
 
@@ -29,6 +32,8 @@ const Color kPanel{0.1f, 0.12f, 0.18f, 0.92f};
 const Color kGreen{0.2f, 0.66f, 0.34f, 1};
 const Color kBlue{0.2f, 0.45f, 0.8f, 1};
 const Color kRed{0.82f, 0.22f, 0.18f, 1};
+// The overlay's pieces stand this far in from their edge.
+const Vector2 kOverlaySpacing{24, 16};
 
 // A bar from left to right with a fill; returns the slider.
 Slider& Bar(RectTransform& parent, const std::string& name, Vector2 anchor, Vector2 pos, Vector2 size, Color fill) {
@@ -49,6 +54,22 @@ GameObject& Arrow(RectTransform& parent, const std::string& name, Vector2 anchor
     t.SetText("\xE2\x96\xBC");  // a down-pointing triangle over the button
     UIKit::Place(t.GetRectTransform(), anchor, pos, {80, 80});
     return t.GetGameObject();
+}
+
+// Moves everything the overlay shows into a rect inset from the screen's edges
+// (rounded corners, notches), as the phone controls are. The pieces keep their
+// own spacing from the edge (24 px at the sides, 16 at top and bottom), which
+// counts towards the margin, so the texts sit on it rather than further in.
+void KeepInsideSafeArea(RectTransform& root) {
+    std::vector<Transform*> pieces;
+    for (int i = 0; i < root.GetTransform().ChildCount(); ++i) pieces.push_back(root.GetTransform().GetChild(i));
+    const float m = Velk::DrivingLayout::kSafeMargin;
+    RectTransform& safe = CreateUIObject("Safe area", &root);
+    safe.SetAnchors({m, m}, {1 - m, 1 - m});
+    safe.SetOffsetMin({-kOverlaySpacing.x, -kOverlaySpacing.y});
+    safe.SetOffsetMax({kOverlaySpacing.x, kOverlaySpacing.y});
+    for (Transform* piece : pieces)
+        if (piece) piece->SetParent(&safe.GetTransform(), false);
 }
 
 void Backdrop(Color color) {
@@ -92,11 +113,23 @@ void FlowScenes::BuildOverlay() {
     auto& ui = go.AddComponent<AdditiveUI>();
     SaveStateNotice::Build(root);
 
+    // The score bar takes the middle half of the top edge (a fixed 640 reached the track
+    // name on a 4:3 screen); the track name the room left of it, smaller when it is long.
+    constexpr float kBarStart = 0.25f;
     Text& track = UIKit::Label(root, "Track name", "", 30, TextAnchor::MiddleLeft);
-    UIKit::Place(track.GetRectTransform(), {0, 1}, {24, -16}, {500, 44});
+    RectTransform& trackRect = track.GetRectTransform();
+    trackRect.SetAnchors({0, 1}, {kBarStart, 1});
+    trackRect.SetPivot({0, 1});
+    trackRect.SetOffsetMin({24, -60});
+    trackRect.SetOffsetMax({-12, -16});
+    track.resizeTextForBestFit = true;
+    track.resizeTextMinSize = 16;
+    track.resizeTextMaxSize = 30;
     ui.trackNameText = &track;
 
     Slider& progress = Bar(root, "Score bar", {0.5f, 1}, {0, -24}, {640, 26}, Color(0.3f, 0.8f, 0.4f));
+    UIKit::Rect(progress).SetAnchors({kBarStart, 1}, {1 - kBarStart, 1});
+    UIKit::Rect(progress).SetSizeDelta({0, 26});
     auto& score = progress.GetGameObject().AddComponent<ScoreSlider>();
     score.slider = &progress;
     Image& best = UIKit::Panel(UIKit::Rect(progress), "Best mark", Color(1, 0.85f, 0.1f));
@@ -129,6 +162,7 @@ void FlowScenes::BuildOverlay() {
     ui.keyboardHelper = &helper;
     ui.doShowKeyboardHelper = true;
     SettingsPanel::Build(root, Screens::Garage());
+    KeepInsideSafeArea(root);
 }
 
 void FlowScenes::BuildFinish() { FinishScene::Build(Screens::Garage()); }

@@ -7,6 +7,7 @@
 #include <functional>
 
 #include "game/bots/BotsSpawner.h"
+#include "game/bots/RivalsTuning.h"
 #include "game/economy/UpgradableCarController.h"
 #include "game/level/MapConfig.h"
 #include "game/level/run/Controller.h"
@@ -14,10 +15,11 @@
 #include "platform/core/Format.h"
 #include "platform/core/Log.h"
 #include "platform/core/Time.h"
+#include "platform/physics/Collider.h"
 #include "platform/scene/GameObject.h"
 #include "platform/scene/World.h"
 #include "platform/storage/DataAssets.h"
-#include "vehicle/ai/AIConfig.h"
+#include "vehicle/ai/AITrigger.h"
 
 namespace Game {
 
@@ -111,11 +113,27 @@ std::vector<Velk::WaypointData> LevelRivals::Route(const TrackPlan& plan, float 
     return points;
 }
 
+int LevelRivals::BuildZones(const LevelTrack& track, platform::Transform* parent) {
+    int n = 0;
+    for (const AIZone& zone : track.aiZones) {
+        auto& o = platform::GameObject::Create(platform::Format("Rival zone {0}", ++n), parent);
+        o.GetTransform().SetPosition({zone.x, 2.0f, zone.z + zone.length * 0.5f});
+        auto& box = o.AddComponent<platform::BoxCollider>();
+        box.SetSize({zone.width > 0.0f ? zone.width : track.roadWidth, 4.0f, zone.length});
+        box.SetIsTrigger(true);
+        auto& trigger = o.AddComponent<Velk::AITrigger>();
+        trigger.SpeedLimit = zone.speedKmh / 3.6f;
+        trigger.BoostProbability = zone.boost;
+    }
+    return n;
+}
+
 BotsSpawner* LevelRivals::Build(const Level& level, const LevelTrack& track) {
     const float finishZ = static_cast<float>(level.maxPossibleScore);
     const TrackPlan plan = TrackPlan::Make(track, finishZ);
     const int bots = BotCount(track.scene);
-    const auto config = Velk::RaceAIConfigAsset::ForRivals();
+    const RivalsTuning tuning = RivalsTuning::Load();
+    const auto config = tuning.driving;
     auto& routes = platform::GameObject::Create("Rival routes");
     std::vector<platform::Ref<Velk::AIPath>> paths;
     for (int i = 0; i < std::max(1, bots); ++i) {
@@ -130,9 +148,13 @@ BotsSpawner* LevelRivals::Build(const Level& level, const LevelTrack& track) {
         paths.emplace_back(&path);
     }
     if (bots == 0) return nullptr;
+    BuildZones(track, &routes.GetTransform());
     auto& spawnerObject = platform::GameObject::Create("Rivals");
     auto& spawner = spawnerObject.AddComponent<BotsSpawner>();
     spawner._paths = paths;
+    spawner._chanceOfRandomCar = tuning.chanceOfRandomCar;
+    spawner.engineLevels = tuning.engineLevels;
+    spawner.steerLevels = tuning.steerLevels;
     for (Car c : CarsOrder())
         if (auto t = UpgradableCarController::MakeTemplate(ToString(c))) spawner._carControllerPrefabs.push_back({c, *t});
     // The line-up holds only the cars that could be built, in the same order.

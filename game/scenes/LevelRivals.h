@@ -15,6 +15,10 @@
 #include "platform/core/Vector3.h"
 #include "vehicle/ai/AIPath.h"
 
+namespace platform {
+class Transform;
+}
+
 namespace Game {
 
 struct Level;
@@ -29,8 +33,10 @@ struct LevelRivals {
     // Waypoints from `fromZ` (starting `laneX` across) to past the finish.
     static std::vector<Velk::WaypointData> Route(const TrackPlan& plan, float fromZ, float laneX, float finishZ,
                                                  float endZ);
-    // The level's routes (one per bot, at least one) and, with bots, its spawner.
+    // The level's routes (one per bot, at least one) and, with bots, its spawner and rivals' zones.
     static BotsSpawner* Build(const Level& level, const LevelTrack& track);
+    // A trigger box with its AITrigger for each of the track's zones, under `parent`.
+    static int BuildZones(const LevelTrack& track, platform::Transform* parent);
 };
 
 // Watches the race as it runs: how far each car got along the track, when it

@@ -40,6 +40,7 @@
 #include "vehicle/cars/CarTemplates.h"
 #include "vehicle/camera/CameraTemplates.h"
 #include "vehicle/ground/GroundDetection.h"
+#include "game/track/LevelProps.h"
 #include "game/track/TrackLife.h"
 
 namespace Game {
@@ -182,7 +183,8 @@ void Crossbar(TrackBuilder& b, const Palette& p, const TrackPiece& piece) {
         b.Slab("Crossbar post", {piece.x + side * (half + 0.2f), piece.height * 0.5f, piece.z},
                {0.3f, piece.height, 0.3f}, p.concrete);
     // The bar rests on the posts and is knocked off by a car too tall for it.
-    Loose(b, "Crossbar", {piece.x, piece.height + 0.16f, piece.z}, {piece.width + 0.9f, 0.3f, 0.3f}, 45.0f, p.bar);
+    GameObject& bar = Loose(b, "Crossbar", {piece.x, piece.height + 0.16f, piece.z}, {piece.width + 0.9f, 0.3f, 0.3f}, 45.0f, p.bar);
+    AddCrossbarLabel(bar, piece.height);
 }
 
 // Posts, a banner with the checkpoint's number, a painted line and a trigger

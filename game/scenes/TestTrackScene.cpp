@@ -16,8 +16,12 @@
 #include "platform/render/Texture.h"
 #include "platform/scene/Template.h"
 #include "platform/scene/World.h"
+#include "vehicle/CarController.h"
 #include "vehicle/Settings.h"
 #include "vehicle/TemplateLibrary.h"
+#include "vehicle/TrailerController.h"
+#include "vehicle/TrailerTemplate.h"
+#include "vehicle/bike/BikeController.h"
 #include "vehicle/cars/CarTemplates.h"
 #include "vehicle/ground/GroundDetection.h"
 #include "vehicle/ground/TerrainGroundEntity.h"
@@ -217,7 +221,7 @@ void Lighting() {
 
 // Every car of the game: the first on the start line, the others parked in a
 // paddock beside the start for the N key.
-void Cars(TrackBuilder& b, const platform::Transform& start) {
+std::vector<Velk::CarController*> Cars(TrackBuilder& b, const platform::Transform& start) {
     auto paddock = Surface({0.26f, 0.26f, 0.27f, 1}, 0.2f, 21, {8, 6}, "Paddock");
     On(b.Slab("Paddock", {-27, -0.245f, -10}, {30, 0.5f, 24}, paddock), GroundType::Asphalt);
     std::vector<std::string> names = Velk::B::GameSettings().AvailableVehicles;
@@ -229,6 +233,7 @@ void Cars(TrackBuilder& b, const platform::Transform& start) {
         else
             platform::Log::WarningFormat("TestTrack: CRUMPLE_TEST_TRACK_CAR names no car \"{0}\"", pick);
     }
+    std::vector<Velk::CarController*> cars;
     int parked = 0;
     for (const auto& name : names) {
         const platform::Template* templ = Velk::TemplateLibrary::Find(name);
@@ -237,9 +242,54 @@ void Cars(TrackBuilder& b, const platform::Transform& start) {
             continue;
         }
         Vector3 at = parked == 0 ? start.Position() : Vector3{-16.0f - 5.0f * (parked - 1), 0, -10};
-        platform::Instantiate(*templ, at + Vector3{0, 0.3f, 0}, start.Rotation());
+        GameObject& car = platform::Instantiate(*templ, at + Vector3{0, 0.3f, 0}, start.Rotation());
+        if (auto* controller = car.GetComponent<Velk::CarController>()) cars.push_back(controller);
         ++parked;
     }
+    return cars;
+}
+
+// Couples a car and a trailer once both are in the physics world, as the
+// trailer key would with the car backed up to it.
+class Hitch : public platform::Behaviour {
+public:
+    platform::Ref<Velk::CarController> car;
+    platform::Ref<Velk::TrailerController> trailer;
+    void FixedUpdate() override {
+        if (car && trailer && !car->ConnectedTrailer) {
+            car->NearestTrailer = trailer;
+            car->CanConnectTrailer = true;
+            car->TryConnectDisconnectTrailer();
+        }
+        Destroy(this);
+    }
+};
+
+// The game's trailer: parked in a bay right of the start, its drawbar to the
+// front (reverse up to it and press the trailer key), or with `coupled`
+// hitched to the first car. Every car but a motorcycle gets a tow ball.
+void Trailer(const std::vector<Velk::CarController*>& cars, bool coupled) {
+    for (auto* car : cars)
+        if (!dynamic_cast<Velk::IBike*>(car)) Velk::TrailerTemplate::FitTowBall(*car);
+    Velk::CarController* first = cars.empty() ? nullptr : cars.front();
+    if (coupled && !(first && first->TrailerConnectorPosition)) {
+        platform::Log::Warning("TestTrack: the first car has no tow ball; the trailer stays in its bay");
+        coupled = false;
+    }
+    Vector3 at{5.0f, 0.05f, -14.0f};
+    Quaternion facing = Quaternion::identity;
+    if (coupled) {
+        // The coupling just behind the ball, as a driver backing up to it would leave it.
+        const platform::Transform& t = first->GetTransform();
+        at = first->TrailerConnectorPosition->Position() - t.Forward() * (0.3f + Velk::TrailerTemplate::kCouplingAhead);
+        at.y = t.Position().y - 0.25f;
+        facing = t.Rotation();
+    }
+    GameObject& trailer = platform::Instantiate(Velk::TrailerTemplate::Make(), at, facing);
+    if (!coupled) return;
+    auto& hitch = trailer.AddComponent<Hitch>();
+    hitch.car = first;
+    hitch.trailer = trailer.GetComponent<Velk::TrailerController>();
 }
 
 }  // namespace
@@ -267,14 +317,17 @@ void TestTrack::Build() {
     start.GetTransform().SetPositionAndRotation({0, 0, 2}, Quaternion::identity);
     // CRUMPLE_TEST_TRACK_START=skid-pad (on the circle, turning left), kicker or
     // jump (a run-up to either): where the first car starts, to look at a car there.
-    if (const char* at = std::getenv("CRUMPLE_TEST_TRACK_START"); at && std::string(at) == "skid-pad")
+    const char* at = std::getenv("CRUMPLE_TEST_TRACK_START");
+    if (at && std::string(at) == "skid-pad")
         start.GetTransform().SetPositionAndRotation({-110, 0, 100}, Quaternion::Euler(0, 90, 0));
     else if (at && std::string(at) == "kicker")
         start.GetTransform().SetPositionAndRotation({-4.5f, 0, 230}, Quaternion::identity);
     else if (at && std::string(at) == "jump")
         start.GetTransform().SetPositionAndRotation({24, 0, 390}, Quaternion::identity);
+    // CRUMPLE_TEST_TRACK_START=trailer: on the start line with the trailer hitched.
+    const bool towing = at && std::string(at) == "trailer";
     PlayerRig::Build(start.GetTransform());
-    Cars(b, start.GetTransform());
+    Trailer(Cars(b, start.GetTransform()), towing);
     b.FlushStripes();
 }
 

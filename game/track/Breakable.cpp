@@ -2,11 +2,14 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 
 #include "progress/FlagController.h"
 #include "game/track/Coins.h"
 #include "platform/audio/Audio.h"
+#include "platform/audio/AudioSystem.h"
 #include "platform/core/Bounds.h"
+#include "platform/core/Format.h"
 #include "platform/core/Log.h"
 #include "platform/core/Quaternion.h"
 #include "platform/core/Random.h"
@@ -20,6 +23,7 @@
 #include "platform/render/Renderer.h"
 #include "platform/scene/GameObject.h"
 #include "platform/scene/World.h"
+#include "vehicle/fx/SoundBank.h"
 
 namespace Game {
 
@@ -84,6 +88,15 @@ int Breakable::BrokenCount() {
     return n;
 }
 
+float Breakable::BreakVolume(float impulse, float threshold, float fullHits) {
+    constexpr float kQuietest = 0.35f;
+    if (std::isnan(impulse)) return kQuietest;
+    if (!(threshold > 0.0f)) return impulse > 0.0f ? 1.0f : kQuietest;
+    const float span = std::isfinite(fullHits) ? std::max(fullHits - 1.0f, 1e-3f) : 1.0f;
+    const float over = std::clamp((impulse / threshold - 1.0f) / span, 0.0f, 1.0f);
+    return kQuietest + (1.0f - kQuietest) * over;
+}
+
 void Breakable::SetCollidersEnabled(bool enabled) {
     for (auto& c : colliders_)
         if (c) c->SetEnabled(enabled);
@@ -119,6 +132,20 @@ void Breakable::Break(Vector3 impulse, Vector3 point, bool byPlayer) {
     if (broken_) return;
     broken_ = true;
     brokenByPlayer_ = byPlayer;
+    // Heard with the hit, not when the pieces are let go a moment later.
+    if (_audioSource && _audioSource->clip) {
+        _audioSource->volume = BreakVolume(impulse.Magnitude(), _impulseToBreak, _fullVolumeHits);
+        _audioSource->pitch = platform::Random::Range(0.9f, 1.12f);
+        _audioSource->Play();
+    }
+    // Where to hear it in a recording of the run.
+    if (auto* audio = platform::AudioSystem::Current(); audio && audio->IsRecording()) {
+        char at[32];
+        std::snprintf(at, sizeof at, "%.2f", audio->RecordedSeconds());
+        platform::Log::Info(platform::Format("{0} broken{1} at {2} s of the recording (volume {3})",
+                                             GetGameObject().Name(), byPlayer ? " by the player's car" : "", at,
+                                             _audioSource ? _audioSource->volume : 0.0f));
+    }
     if (_moneyForBreak > 0 && FlagController::SpawnCoins() && byPlayer) {
         if (CoinsController* coins = CoinsController::Instance()) coins->BurstAt(point);
         SpawnCoins(point);
@@ -161,10 +188,6 @@ platform::Routine Breakable::BreakRoutine(Vector3 impulse, Vector3 point) {
     if (_intactObject) {
         // The model hides; its colliders go with the prop's below.
         for (auto* r : _intactObject->GetComponentsInChildren<platform::MeshRenderer>(true)) r->SetEnabled(false);
-    }
-    if (_audioSource) {
-        _audioSource->pitch = platform::Random::Range(0.7f, 1.4f);
-        _audioSource->Play();
     }
     if (_hasNoDelayOfColliderDisable) {
         if (_brokenObject) _brokenObject->SetActive(true);
@@ -287,6 +310,15 @@ Breakable& BuildBreakable(const BreakableDesign& design, Vector3 at, float yawDe
     b._impulseToBreak = design.impulseToBreak;
     b._moneyForBreak = design.coins;
     b._addImpulseToShards = true;
+    if (design.breakSound && *design.breakSound) {
+        auto& sound = root.AddComponent<platform::AudioSource>();
+        sound.playOnAwake = false;
+        sound.spatialBlend = 1.0f;
+        // A prop shattering is heard over the engine from a few car lengths away.
+        sound.minDistance = 10.0f;
+        sound.clip = Velk::SoundBank::EffectClip(design.breakSound);
+        b._audioSource = &sound;
+    }
     return b;
 }
 
@@ -299,6 +331,7 @@ BreakableDesign CrateDesign(float size) {
     d.impulseToBreak = 60.0f;
     d.coins = 3;
     d.color = {0.72f, 0.52f, 0.3f, 1};
+    d.breakSound = "BreakWood";
     return d;
 }
 
@@ -316,6 +349,7 @@ BreakableDesign FenceDesign(float width) {
     d.impulseToBreak = 40.0f;
     d.coins = 2;
     d.color = {0.93f, 0.93f, 0.9f, 1};
+    d.breakSound = "BreakPlank";
     return d;
 }
 
@@ -328,6 +362,7 @@ BreakableDesign SignDesign() {
     d.impulseToBreak = 40.0f;
     d.coins = 2;
     d.color = {0.15f, 0.45f, 0.8f, 1};
+    d.breakSound = "BreakMetal";
     return d;
 }
 

@@ -50,6 +50,8 @@ public:
     // No shard is pushed faster than this (m/s): the hit's whole impulse on a
     // light piece would otherwise send it off at hundreds of m/s.
     float _maxShardSpeedChange = 18.0f;
+    // The breaking sound is at full volume from this many times the threshold.
+    float _fullVolumeHits = 4.0f;
 
     void Awake() override;
     bool ListensToCollisions() const override { return true; }
@@ -66,6 +68,9 @@ public:
 
     // Props broken in the loaded scenes (by anyone).
     static int BrokenCount();
+    // The breaking sound's volume for a hit: 0.35 just past the threshold, up
+    // to 1 at `fullHits` times it.
+    static float BreakVolume(float impulse, float threshold, float fullHits);
 
 private:
     platform::Routine BreakRoutine(platform::Vector3 impulse, platform::Vector3 point);
@@ -100,6 +105,7 @@ struct BreakableDesign {
     float impulseToBreak = 10.0f;
     int coins = 0;
     platform::Color color{0.7f, 0.5f, 0.3f, 1};
+    const char* breakSound = "BreakWood";  // a clip of content/sound/effects.json, by material
 };
 
 // Builds a breakable prop standing at `at` (its local origin on the ground),

@@ -60,7 +60,8 @@ platform::Template Coin::MakeTemplate() {
                 disc.AddComponent<platform::MeshFilter>().SetSharedMesh(mesh);
                 auto& r = disc.AddComponent<platform::MeshRenderer>();
                 r.SetSharedMaterial(gold);
-                r.castShadows = false;
+                // Its shadow on the road shows where it stands.
+                r.castShadows = true;
                 if (layer >= 0) disc.SetLayer(layer);
                 // Generous: a coin is taken by a car passing close, not only by a direct hit.
                 auto& pickUp = root.AddComponent<platform::SphereCollider>();
@@ -234,7 +235,13 @@ void CoinsController::Start() {
     uiCoins_.SetStartCount(static_cast<std::size_t>(std::max(0, uiCoinReserve)));
     uiCoins_.SetMaxCount(uiCoins_.StartCount() + 256);
     uiCoins_.Warm(canvas_ ? &canvas_->GetTransform() : nullptr);
-    for (const Vector3& at : placements) SpawnCoin(at, Quaternion::identity);
+    // Each a quarter turn on from the one before: a row seen from behind shows
+    // some faces, not every coin edge-on at once.
+    float turn = 0.0f;
+    for (const Vector3& at : placements) {
+        SpawnCoin(at, Quaternion::Euler(0, turn, 0));
+        turn = std::fmod(turn + 45.0f, 180.0f);
+    }
     Subscribe();
 }
 

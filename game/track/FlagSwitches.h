@@ -12,6 +12,9 @@
 namespace platform {
 class GameObject;
 }
+namespace Velk {
+class CarController;
+}
 
 namespace Game {
 
@@ -30,5 +33,39 @@ public:
 // `scale` multiplies the resulting values. Keys past the shorter curve stay as they are.
 platform::AnimationCurve BlendCurve(const platform::AnimationCurve& car, const platform::AnimationCurve& reference,
                                     int percent, float scale = 1.0f);
+
+// On the player's car: its steering-limit curve and its steering speed away
+// from the direction of travel moved toward the curves at 100 % by the remote
+// flags "controllability_at_max_speed" and
+// "controllability_in_opposite_to_movement_direction", once, when it starts.
+// A reference whose key times differ from the car's curve leaves that curve
+// as it is (a blend key by key would move the wrong speeds), with a warning.
+class SteeringCurveExperiment : public platform::Behaviour {
+public:
+    platform::AnimationCurve controllabilityAtMaxSpeedCurveAt100Percent = LimitCurveAt100Percent();
+    platform::AnimationCurve controllabilityInOppositeToMovementDirectionCurveAt100Percent = OppositeCurveAt100Percent();
+
+    void Start() override;
+    bool Applied() const { return applied_; }
+    // Reshapes the car's steering by the flags now; false when nothing changed.
+    bool Apply(Velk::CarController& car);
+
+    // The reference curves of the shipped cars (times as in content/cars/*.json).
+    static platform::AnimationCurve LimitCurveAt100Percent();
+    static platform::AnimationCurve OppositeCurveAt100Percent();
+
+private:
+    bool applied_ = false;
+};
+
+// In a level run: gives the car the level controller hands over (the
+// player's, never a rival's) its steering experiment.
+class PlayerCarExperiments : public platform::Behaviour {
+public:
+    void Start() override;
+
+private:
+    void Attach();
+};
 
 }  // namespace Game

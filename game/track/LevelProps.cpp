@@ -17,6 +17,9 @@
 #include "platform/core/Time.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/Rigidbody.h"
+#include "platform/render/Material.h"
+#include "platform/render/Mesh.h"
+#include "platform/render/Renderer.h"
 #include "platform/scene/GameObject.h"
 #include "platform/text/Localization.h"
 #include "platform/ui/RectTransform.h"
@@ -26,6 +29,7 @@
 
 namespace Game {
 
+using platform::GameObject;
 using platform::Vector3;
 
 // ---- water ----
@@ -118,6 +122,24 @@ std::string PerekladinaText::Label(float y, float offset, const std::string& uni
 void PerekladinaText::Start() {
     const std::string text = Label(GetTransform().Position().y, _offset, _meterTranslationText);
     Sparks::SetLabel(GetGameObject(), text);
+}
+
+GameObject& AddCrossbarLabel(GameObject& bar, float clearance) {
+    // Above the bar and a little toward the driver, so it reads against the board.
+    constexpr float kAbove = 0.78f, kToward = -0.2f;
+    const Vector3 barCenter = bar.GetTransform().Position();
+    auto& board = GameObject::Create("Crossbar height board", &bar.GetTransform());
+    board.GetTransform().SetLocalPosition({0, kAbove, kToward + 0.06f});
+    board.AddComponent<platform::MeshFilter>().SetSharedMesh(platform::Mesh::CreateCube({3.0f, 1.05f, 0.05f}));
+    auto paint = platform::Material::Create(platform::ShaderKind::Lit, {0.1f, 0.1f, 0.12f, 1}, "Crossbar height board");
+    board.AddComponent<platform::MeshRenderer>().SetSharedMaterial(paint);
+    auto& label = GameObject::Create("Crossbar height", &bar.GetTransform());
+    label.GetTransform().SetLocalPosition({0, kAbove, kToward});
+    Sparks::AddLabel(label, 0.95f, {1.0f, 0.86f, 0.15f, 1});
+    auto& text = label.AddComponent<PerekladinaText>();
+    // The label's height less this is the clearance, whatever the bar's size.
+    text._offset = clearance - (barCenter.y + kAbove);
+    return label;
 }
 
 void Mannequin::Start() {

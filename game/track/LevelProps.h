@@ -15,6 +15,7 @@
 namespace platform {
 class Button;
 class Collider;
+class GameObject;
 class Rigidbody;
 class Text;
 class Transform;
@@ -88,6 +89,10 @@ public:
     // The label for an object at world height y.
     static std::string Label(float y, float offset, const std::string& unitKey);
 };
+
+// The clearance under a crossbar's bar on a board riding on the bar, facing
+// the cars that come up the track; it falls with the bar.
+platform::GameObject& AddCrossbarLabel(platform::GameObject& bar, float clearance);
 
 // A mannequin that the remote switch "spawn_mannequin" can take off the track.
 class Mannequin : public platform::Behaviour {

@@ -5,9 +5,11 @@
 
 #include "game/track/Breakable.h"
 #include "game/track/Coins.h"
+#include "game/track/FlagSwitches.h"
 #include "game/track/LevelProps.h"
 #include "game/track/Slingshot.h"
 #include "game/track/Sparks.h"
+#include "platform/audio/Audio.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/Joint.h"
 #include "platform/physics/Layers.h"
@@ -82,12 +84,16 @@ bool TrackLife::Build(const TrackPiece& piece) {
     }
 }
 
+// A coin's centre over the road: its 0.9 m disc clears the road by a hand's
+// width, close enough (with its shadow under it) not to look adrift in the air.
+constexpr float kCoinHeight = 0.8f;
+
 std::vector<Vector3> TrackLife::CoinLine(const TrackPiece& piece) {
     std::vector<Vector3> out;
     const int n = std::max(1, piece.count);
     for (int i = 0; i < n; ++i) {
         const float u = n > 1 ? static_cast<float>(i) / static_cast<float>(n - 1) : 0.0f;
-        out.push_back({piece.x, 1.0f, piece.z + u * piece.length});
+        out.push_back({piece.x, kCoinHeight, piece.z + u * piece.length});
     }
     return out;
 }
@@ -102,8 +108,10 @@ void TrackLife::Breakables(const TrackPiece& piece) {
     const int n = piece.type == Type::Crates ? std::max(1, piece.count) : 1;
     for (int i = 0; i < n; ++i) {
         const float across = n > 1 ? (static_cast<float>(i) / static_cast<float>(n - 1) - 0.5f) * piece.width : 0.0f;
-        BuildBreakable(d, {piece.x + across, 0, piece.z}, 0.0f, &root_, seed_ + static_cast<unsigned>(i) * 7919u +
-                                                                           static_cast<unsigned>(piece.z));
+        Breakable& b = BuildBreakable(d, {piece.x + across, 0, piece.z}, 0.0f, &root_,
+                                      seed_ + static_cast<unsigned>(i) * 7919u + static_cast<unsigned>(piece.z));
+        // The breaking sound is made now, not in the frame of the first break.
+        if (forRun_ && b._audioSource && b._audioSource->clip) (void)b._audioSource->clip->Samples();
         breakableCoins_ += d.coins;
     }
 }
@@ -131,6 +139,52 @@ void TrackLife::Water(const TrackPiece& piece) {
     }
 }
 
+namespace {
+
+// What tells a train from a red box: windows, a stripe, wheels under a dark
+// frame, and a yellow nose with lamps on the car in front. Looks only; the
+// car's own box is what is hit.
+struct TrainPaints {
+    std::shared_ptr<platform::Material> glass = Paint({0.12f, 0.16f, 0.22f, 1}, "Train window", 0.8f);
+    std::shared_ptr<platform::Material> stripe = Paint({0.93f, 0.9f, 0.82f, 1}, "Train stripe");
+    std::shared_ptr<platform::Material> frame = Paint({0.12f, 0.12f, 0.13f, 1}, "Train frame", 0.2f);
+    std::shared_ptr<platform::Material> nose = Paint({0.98f, 0.78f, 0.1f, 1}, "Train nose", 0.4f);
+    std::shared_ptr<platform::Material> lamp =
+        platform::Material::Create(platform::ShaderKind::Unlit, {1.0f, 0.95f, 0.75f, 1}, "Train lamp");
+    std::shared_ptr<platform::Mesh> wheel = platform::Mesh::CreateCylinder(0.42f, 0.15f, 16);
+};
+
+void TrainCarLook(platform::Transform& train, const TrainPaints& p, float x, float length, bool lead) {
+    const auto& [glass, stripe, frame, nose, lamp, wheel] = p;
+    constexpr float kSide = 1.31f;  // just outside the body's 2.6 m
+    constexpr int kWindows = 5;
+    for (float side : {-1.0f, 1.0f}) {
+        for (int w = 0; w < kWindows; ++w) {
+            const float along = x - length * 0.5f + length * (static_cast<float>(w) + 0.5f) / kWindows;
+            Box("Train window", train, {along, 2.55f, side * kSide}, {length / kWindows - 0.5f, 0.75f, 0.03f}, glass, false);
+        }
+        Box("Train stripe", train, {x, 1.85f, side * kSide}, {length, 0.22f, 0.03f}, stripe, false);
+    }
+    // A dark band along the body's foot, and wheels on the rails under it.
+    Box("Train frame", train, {x, 0.7f, 0}, {length - 0.6f, 0.4f, 2.64f}, frame, false);
+    for (float end : {-1.0f, 1.0f})
+        for (float side : {-1.0f, 1.0f})
+            for (float axle : {-0.7f, 0.7f}) {
+                auto& o = GameObject::Create("Train wheel", &train);
+                o.GetTransform().SetLocalPosition({x + end * (length * 0.5f - 1.6f) + axle, 0.42f, side * 0.72f});
+                o.GetTransform().SetLocalRotation(Quaternion::Euler(90, 0, 0));
+                o.AddComponent<platform::MeshFilter>().SetSharedMesh(wheel);
+                o.AddComponent<platform::MeshRenderer>().SetSharedMaterial(frame);
+            }
+    if (!lead) return;
+    const float front = x + length * 0.5f + 0.02f;
+    Box("Train nose", train, {front, 1.9f, 0}, {0.04f, 2.0f, 2.4f}, nose, false);
+    Box("Train windscreen", train, {front + 0.01f, 2.6f, 0}, {0.04f, 0.7f, 1.9f}, glass, false);
+    for (float side : {-1.0f, 1.0f}) Box("Train lamp", train, {front + 0.02f, 1.25f, side * 0.8f}, {0.04f, 0.25f, 0.35f}, lamp, false);
+}
+
+}  // namespace
+
 void TrackLife::Train(const TrackPiece& piece) {
     // Rails across the road; the train runs along them from one side to the other and back.
     const auto rail = Paint({0.35f, 0.33f, 0.3f, 1}, "Rail", 0.6f);
@@ -147,10 +201,12 @@ void TrackLife::Train(const TrackPiece& piece) {
     auto& train = GameObject::Create("Train", &root_);
     const float carLength = 9.0f;
     const int cars = std::clamp(piece.count, 1, 4);
+    const TrainPaints look;
     for (int i = 0; i < cars; ++i) {
         const float x = -static_cast<float>(i) * (carLength + 0.6f);
         Box("Train car", train.GetTransform(), {x, 1.9f, 0}, {carLength, 2.8f, 2.6f}, body);
         Box("Train roof", train.GetTransform(), {x, 3.4f, 0}, {carLength - 0.4f, 0.2f, 2.3f}, roof, false);
+        TrainCarLook(train.GetTransform(), look, x, carLength, i == 0);
     }
     auto& rb = train.AddComponent<platform::Rigidbody>();
     rb.SetMass(40000.0f);
@@ -233,6 +289,7 @@ void TrackLife::SwingGate(const TrackPiece& piece) {
 void TrackLife::Finish() {
     // The offer removes itself at once while its remote switch is off.
     if (forRun_) BuildInfiniteHpOffer();
+    if (forRun_) GameObject::Create("Steering experiments", &root_).AddComponent<PlayerCarExperiments>();
     if (!forRun_ || (coins_.empty() && breakableCoins_ == 0)) return;
     auto& o = GameObject::Create("Coins", &root_);
     auto& c = o.AddComponent<CoinsController>();

@@ -83,6 +83,25 @@ std::optional<LevelTrack> LevelTrack::FromJson(const JsonValue& json, const std:
             t.pieces.push_back(piece);
         }
     }
+    if (const JsonValue* zones = r.Array(json, "aiZones", false)) {
+        for (std::size_t i = 0; i < zones->AsArray().size(); ++i) {
+            const JsonValue& e = zones->AsArray()[i];
+            const std::string p = J::Index("aiZones", i);
+            if (!e.IsObject()) {
+                r.Fail(p, "must be an object");
+                continue;
+            }
+            AIZone zone;
+            r.Float(e, J::Join(p, "z"), zone.z, true, -100.0f, 100000.0f);
+            r.Float(e, J::Join(p, "length"), zone.length, false, 1.0f, 500.0f);
+            r.Float(e, J::Join(p, "x"), zone.x, false, -50.0f, 50.0f);
+            r.Float(e, J::Join(p, "width"), zone.width, false, 0.0f, 60.0f);
+            r.Float(e, J::Join(p, "speedKmh"), zone.speedKmh, false, 0.0f, 400.0f);
+            r.Float(e, J::Join(p, "boost"), zone.boost, false, 0.0f, 1.0f);
+            if (!(zone.speedKmh > 0.0f) && !(zone.boost > 0.0f)) r.Fail(p, "must hold a speedKmh or a boost chance");
+            t.aiZones.push_back(zone);
+        }
+    }
     if (errors) *errors = r.Errors();
     if (!r.Ok()) {
         r.LogErrors();

@@ -32,6 +32,16 @@ struct TrackPiece {
     float LandingSlope() const { return height * 10.0f; }
 };
 
+// A stretch of road where the rivals' drivers hold a speed or may boost.
+struct AIZone {
+    float z = 0.0f;         // where it starts along the track
+    float length = 20.0f;
+    float x = 0.0f;         // sideways offset of its centre
+    float width = 0.0f;     // across the road; 0 for the whole road
+    float speedKmh = 0.0f;  // the most a rival drives inside; 0 for no limit
+    float boost = 0.0f;     // chance a rival boosts on entering, 0 to 1
+};
+
 struct LevelTrack {
     std::string scene;
     // The place the level is set in: content/themes/<theme>.json.
@@ -42,6 +52,7 @@ struct LevelTrack {
     bool enableRamp = true;
     bool enableRampShortRoad = true;
     std::vector<TrackPiece> pieces;
+    std::vector<AIZone> aiZones;
 
     static std::optional<LevelTrack> FromJson(const platform::JsonValue& json, const std::string& source,
                                               std::vector<std::string>* errors = nullptr);

@@ -72,6 +72,7 @@ void TrackBuilder::FlushStripes(bool castShadows) {
         if (batch.uv.size() == mesh->Vertices().size()) mesh->SetUV(std::move(batch.uv));
         mesh->SetTriangles(std::move(batch.triangles));
         mesh->RecalculateBounds();
+        mesh->isReadable = false;  // drawn as built: the GPU copy is all that is kept
         GameObject& o = Drawn(mesh->name, mesh, batch.material);
         if (auto* r = o.GetComponent<platform::MeshRenderer>()) r->castShadows = castShadows;
     }
@@ -196,6 +197,7 @@ GameObject& TrackBuilder::Terrain(const std::string& name, const TerrainPatch& p
         mesh->SetTriangles(std::move(triangles));
         mesh->RecalculateNormals();
         mesh->RecalculateBounds();
+        mesh->isReadable = false;  // the collider has its own height field
         TrackBuilder child(&o.GetTransform());
         GameObject& view = child.Drawn(mesh->name, mesh, patch.materials[surface]);
         view.GetTransform().SetLocalPosition(Vector3::zero);

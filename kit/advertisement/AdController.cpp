@@ -19,6 +19,8 @@ struct State {
     std::unique_ptr<IAdControllerStrategy> forTesting;
     std::string disableAdsRemoteKey;
     platform::Event<> onRewardedFailed;
+    platform::Event<> onInterstitialShown;
+    std::function<bool()> noAdsOwned;
 };
 
 State& S() {
@@ -71,8 +73,15 @@ bool AdController::ShowInterstitial(const std::string& placement, std::function<
         Log::Info("Inter ads are not allowed");
         return false;
     }
+    if (S().noAdsOwned && S().noAdsOwned()) {
+        Log::Info("Inter ads are removed: no-ads is owned");
+        return false;
+    }
     Log::Info("Call for an inter");
-    return strategy->ShowInterstitialAd(placement, std::move(onShown));
+    return strategy->ShowInterstitialAd(placement, [onShown = std::move(onShown)] {
+        if (onShown) onShown();
+        if (S().onInterstitialShown.HasSubscribers()) S().onInterstitialShown.Invoke();
+    });
 }
 
 bool AdController::ShowReward(std::function<void()> reward, const std::string& placement) {
@@ -99,6 +108,10 @@ int AdController::AdsShown() {
 
 platform::Event<>& AdController::OnRewardedFailed() { return S().onRewardedFailed; }
 
+platform::Event<>& AdController::OnInterstitialShown() { return S().onInterstitialShown; }
+
+void AdController::SetNoAdsCheck(std::function<bool()> owned) { S().noAdsOwned = std::move(owned); }
+
 bool AdController::IsInitialized() { return S()._adControllerStrategy != nullptr; }
 
 IAdControllerStrategy* AdController::Strategy() { return S()._adControllerStrategy.get(); }
@@ -113,6 +126,8 @@ void AdController::ResetForTesting() {
     s.forTesting.reset();
     s.disableAdsRemoteKey.clear();
     s.onRewardedFailed.Clear();
+    s.onInterstitialShown.Clear();
+    s.noAdsOwned = nullptr;
 }
 
 }  // namespace RuvuveroderadUra::Advertisement

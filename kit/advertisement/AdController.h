@@ -27,6 +27,10 @@ public:
 
     // Raised when a rewarded ad failed to show.
     static platform::Event<>& OnRewardedFailed();
+    // Raised after an interstitial was shown (after the caller's onShown).
+    static platform::Event<>& OnInterstitialShown();
+    // Whether the player owns the ad removal: interstitials are then refused.
+    static void SetNoAdsCheck(std::function<bool()> owned);
     // Called when the strategy has finished Init; nothing to do.
     static void OnInitializationFinished() {}
 

@@ -88,6 +88,11 @@ ParseResult ParseCommandLine(int argc, const char* const* argv) {
     app.add_option("--record-audio", o.recordAudio, "Mix what the listener hears into this WAV file (48 kHz), also headless");
     app.add_option("--ads", o.ads, "What the stand-in advertisements do: show, fail or close-early")
         ->check(CLI::IsMember({"show", "fail", "close-early"}));
+    app.add_option("--store", o.store,
+                   "What the stand-in store does on Confirm: succeed, cancel, fail, pending or kill-after-grant")
+        ->check(CLI::IsMember({"succeed", "cancel", "fail", "pending", "kill-after-grant"}));
+    app.add_option("--store-dir", o.storeDir, "Folder of the stand-in store's account (default: store/ in the data folder)")
+        ->check(kNotEmpty);
     std::string screen;
     app.add_option("--screen", screen, "Window (or offscreen picture) size in pixels, WxH, e.g. 2400x1080")
         ->check(CLI::Validator(

@@ -31,6 +31,8 @@ struct CommandLineOptions {
     std::string play;                  // --play FILE: a scripted player plays the game
     std::string recordAudio;           // --record-audio FILE.wav: what the listener hears, mixed to a file
     std::string ads = "show";          // what the stand-in ad provider does: show, fail, close-early
+    std::string store = "succeed";     // what the stand-in store does: succeed, cancel, fail, pending, kill-after-grant
+    std::string storeDir;              // the stand-in store's account folder; empty: <data>/store
     int screenWidth = 0;               // --screen WxH: window or offscreen size; 0: the default 1280 x 720
     int screenHeight = 0;
     bool gles = false;                 // --gles: draw on an OpenGL ES 3.0 context, as phones do

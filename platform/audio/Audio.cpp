@@ -29,8 +29,43 @@ std::shared_ptr<AudioClip> AudioClip::Create(std::string name, int channels, int
     c->frequency_ = frequency;
     samples.resize(samples.size() - samples.size() % channels);
     for (float& s : samples) s = std::clamp(s == s ? s : 0.0f, -1.0f, 1.0f);
+    c->frames_ = static_cast<int>(samples.size() / channels);
     c->samples_ = std::move(samples);
     return c;
+}
+
+std::shared_ptr<AudioClip> AudioClip::CreateDeferred(std::string name, int channels, int frequency, int frames,
+                                                     std::function<std::vector<float>()> make) {
+    if (channels < 1 || channels > 2 || frequency <= 0 || frames < 0 || !make) {
+        Log::Error(Format("AudioClip '{0}': {1} channels at {2} Hz, {3} frames is not supported", name, channels,
+                          frequency, frames));
+        return nullptr;
+    }
+    auto c = std::make_shared<AudioClip>();
+    c->name_ = std::move(name);
+    c->channels_ = channels;
+    c->frequency_ = frequency;
+    c->frames_ = frames;
+    c->make_ = std::move(make);
+    return c;
+}
+
+const std::vector<float>& AudioClip::Samples() const {
+    const std::size_t want = static_cast<std::size_t>(frames_) * static_cast<std::size_t>(channels_);
+    if (samples_.size() == want || !make_) return samples_;
+    std::vector<float> made = make_();
+    if (made.size() != want)
+        Log::Error(Format("AudioClip '{0}': made {1} samples where {2} were promised; cut or padded with silence",
+                          name_, made.size(), want));
+    made.resize(want, 0.0f);  // the length callers already rely on stands
+    for (float& s : made) s = std::clamp(s == s ? s : 0.0f, -1.0f, 1.0f);
+    samples_ = std::move(made);
+    return samples_;
+}
+
+void AudioClip::ReleaseSamples() {
+    if (!make_) return;
+    std::vector<float>().swap(samples_);
 }
 
 namespace {

@@ -2,6 +2,7 @@
 // Clips, sources and the listener. Sources are components; the audio
 // system updates their voices once a frame, after late updates.
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -16,23 +17,35 @@ namespace platform {
 class AudioClip : public Trackable {
 public:
     static std::shared_ptr<AudioClip> Create(std::string name, int channels, int frequency, std::vector<float> samples);
+    // A clip of known length whose samples are made on first use (a made
+    // sound): a run that never plays it, or plays it silently, never pays
+    // for them. `make` must give the same samples every time it is called.
+    static std::shared_ptr<AudioClip> CreateDeferred(std::string name, int channels, int frequency, int frames,
+                                                     std::function<std::vector<float>()> make);
     // WAV (PCM 8/16/24/32-bit, float) or OGG Vorbis by extension. Null with an error naming the file.
     static std::shared_ptr<AudioClip> Load(const std::string& path);
 
     const std::string& Name() const { return name_; }
     int Channels() const { return channels_; }
     int Frequency() const { return frequency_; }
-    int Frames() const { return channels_ > 0 ? static_cast<int>(samples_.size() / channels_) : 0; }
+    int Frames() const { return frames_; }
     float Length() const { return frequency_ > 0 ? static_cast<float>(Frames()) / frequency_ : 0.0f; }
-    const std::vector<float>& Samples() const { return samples_; }
+    // Makes a deferred clip's samples if they are not held. The reference
+    // lasts until ReleaseSamples.
+    const std::vector<float>& Samples() const;
+    bool HoldsSamples() const { return !samples_.empty() || frames_ == 0; }
+    // Frees the samples of a clip that can make them again (a deferred one),
+    // once a device holds its own copy; other clips keep theirs.
+    void ReleaseSamples();
 
     // Backend data (an OpenAL buffer), released with the clip.
     std::shared_ptr<void> backendData;
 
 private:
     std::string name_;
-    int channels_ = 1, frequency_ = 44100;
-    std::vector<float> samples_;
+    int channels_ = 1, frequency_ = 44100, frames_ = 0;
+    mutable std::vector<float> samples_;
+    std::function<std::vector<float>()> make_;
 };
 
 enum class AudioRolloffMode { Logarithmic, Linear };

@@ -70,6 +70,7 @@ bool AudioSystem::StartRecording(const std::string& path) {
     }
     recordPath_ = path;
     recordedSeconds_ = 0.0;
+    nextProbe_ = 0.0;
     recordedFrames_ = framesAtLastHeader_ = 0;
     WriteWavHeader();
     return true;
@@ -115,6 +116,17 @@ void AudioSystem::RecordFor(double seconds) {
     recordedFrames_ += frames;
     // A run that is killed still leaves a readable file, up to the last second.
     if (recordedFrames_ - framesAtLastHeader_ >= recordFrequency_) WriteWavHeader();
+    if (probe_ && recordedSeconds_ >= nextProbe_) {
+        probe_(recordedSeconds_);
+        // One call per interval crossed, even when a long frame crosses several.
+        nextProbe_ = (std::floor(recordedSeconds_ / probeInterval_) + 1.0) * probeInterval_;
+    }
+}
+
+void AudioSystem::SetRecordingProbe(double interval, std::function<void(double)> probe) {
+    probeInterval_ = interval > 1e-3 && std::isfinite(interval) ? interval : 0.05;
+    probe_ = std::move(probe);
+    nextProbe_ = recordedSeconds_;
 }
 
 void AudioSystem::StopRecording() {

@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdio>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -65,6 +66,9 @@ public:
     double RecordedSeconds() const { return recordedSeconds_; }
     // Renders `seconds` of the mix into the recording (called every frame).
     void RecordFor(double seconds);
+    // Called with the recording's time, once in every `interval` seconds of
+    // sound recorded (a trace written beside the WAV); null removes it.
+    void SetRecordingProbe(double interval, std::function<void(double seconds)> probe);
 
 private:
     void WriteWavHeader();
@@ -76,6 +80,8 @@ private:
     double recordedSeconds_ = 0.0;
     long long recordedFrames_ = 0;
     long long framesAtLastHeader_ = 0;
+    std::function<void(double)> probe_;
+    double probeInterval_ = 0.05, nextProbe_ = 0.0;
 };
 
 // For a second world run inside the game's (a tool's test rig): mixes the

@@ -31,12 +31,16 @@ Color Material::GetColor(const std::string& p) const {
 void Material::SetFloat(const std::string& p, float v) {
     if (p == "_Glossiness" || p == "_Smoothness") smoothness = v;
     else if (p == "_Saturation") saturation = v;
+    else if (p == "_Reflectivity") reflectivity = v;
+    else if (p == "_Metallic") metallic = v;
     else floats_[p] = v;
 }
 
 float Material::GetFloat(const std::string& p) const {
     if (p == "_Glossiness" || p == "_Smoothness") return smoothness;
     if (p == "_Saturation") return saturation;
+    if (p == "_Reflectivity") return reflectivity;
+    if (p == "_Metallic") return metallic;
     auto it = floats_.find(p);
     return it == floats_.end() ? 0.0f : it->second;
 }
@@ -55,7 +59,7 @@ std::shared_ptr<Texture> Material::GetTexture(const std::string& p) const {
 
 bool Material::HasProperty(const std::string& p) const {
     return p == "_Color" || p == "_EmissionColor" || p == "_MainTex" || p == "_Glossiness" || p == "_Smoothness" ||
-           p == "_Saturation" || colors_.count(p) || floats_.count(p) || textures_.count(p);
+           p == "_Saturation" || p == "_Reflectivity" || p == "_Metallic" || colors_.count(p) || floats_.count(p) || textures_.count(p);
 }
 
 bool MaterialPropertyBlock::TryGetColor(const std::string& p, Color& out) const {

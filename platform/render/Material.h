@@ -43,6 +43,13 @@ public:
     float smoothness = 0.3f;
     // "_Saturation": 1 full colour, 0 grey (a locked car in the garage).
     float saturation = 1.0f;
+    // "_Reflectivity": how much of the sky a surface mirrors when seen head-on,
+    // 0..1 (more at grazing angles; 0, the default, mirrors nothing). Car paint's
+    // clear coat is about 0.05, glass 0.08.
+    float reflectivity = 0.0f;
+    // "_Metallic": 1 for bare metal (the reflection takes the colour and the
+    // diffuse light goes), 0 for paint, plastic and rubber.
+    float metallic = 0.0f;
     // Lower draws first; 2000 opaque, 3000 transparent by default.
     int renderQueue = -1;
 

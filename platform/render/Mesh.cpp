@@ -7,9 +7,17 @@
 
 namespace platform {
 
+namespace {
+void WarnReleased(const Mesh& m, const char* what) {
+    Log::Error(Format("Mesh '{0}': {1} after its CPU copy was freed (mark it readable if it is read back)", m.name, what));
+}
+}  // namespace
+
 Mesh::Mesh(const Mesh& o)
     : Trackable(o), name(o.name), isReadable(o.isReadable), vertices_(o.vertices_), normals_(o.normals_),
-      uv_(o.uv_), colors_(o.colors_), submeshes_(o.submeshes_), bounds_(o.bounds_) {}
+      uv_(o.uv_), colors_(o.colors_), submeshes_(o.submeshes_), bounds_(o.bounds_) {
+    if (o.released_) WarnReleased(o, "copied");
+}
 
 Mesh& Mesh::operator=(const Mesh& o) {
     if (this == &o) return *this;
@@ -21,6 +29,8 @@ Mesh& Mesh::operator=(const Mesh& o) {
     colors_ = o.colors_;
     submeshes_ = o.submeshes_;
     bounds_ = o.bounds_;
+    Restore();
+    if (o.released_) WarnReleased(o, "copied");
     ++version_;
     return *this;
 }
@@ -28,15 +38,28 @@ Mesh& Mesh::operator=(const Mesh& o) {
 Mesh::~Mesh() = default;
 
 void Mesh::SetVertices(std::vector<Vector3> v) {
+    Restore();
     vertices_ = std::move(v);
     if (normals_.size() != vertices_.size()) normals_.clear();
     if (uv_.size() != vertices_.size()) uv_.clear();
     if (colors_.size() != vertices_.size()) colors_.clear();
     ++version_;
 }
-void Mesh::SetNormals(std::vector<Vector3> n) { normals_ = std::move(n); ++version_; }
-void Mesh::SetUV(std::vector<Vector2> uv) { uv_ = std::move(uv); ++version_; }
-void Mesh::SetColors(std::vector<Color32> c) { colors_ = std::move(c); ++version_; }
+void Mesh::SetNormals(std::vector<Vector3> n) {
+    if (released_) WarnReleased(*this, "given normals");
+    normals_ = std::move(n);
+    ++version_;
+}
+void Mesh::SetUV(std::vector<Vector2> uv) {
+    if (released_) WarnReleased(*this, "given texture coordinates");
+    uv_ = std::move(uv);
+    ++version_;
+}
+void Mesh::SetColors(std::vector<Color32> c) {
+    if (released_) WarnReleased(*this, "given colours");
+    colors_ = std::move(c);
+    ++version_;
+}
 
 void Mesh::SetSubMeshCount(int count) {
     if (count < 1) count = 1;
@@ -65,6 +88,40 @@ bool Mesh::SetTriangles(std::vector<std::uint32_t> indices, int submesh) {
     return true;
 }
 
+std::vector<Vector3>& Mesh::MutableVertices() {
+    if (released_) WarnReleased(*this, "deformed");
+    return vertices_;
+}
+
+std::vector<Vector3>& Mesh::MutableNormals() {
+    if (released_) WarnReleased(*this, "deformed");
+    return normals_;
+}
+
+std::size_t Mesh::IndexCount(int submesh) const {
+    if (submesh < 0) return 0;
+    const auto i = static_cast<std::size_t>(submesh);
+    if (released_) return i < releasedIndexCounts_.size() ? releasedIndexCounts_[i] : 0;
+    return i < submeshes_.size() ? submeshes_[i].size() : 0;
+}
+
+bool Mesh::ReleaseCpuCopy() {
+    if (isReadable) return false;
+    if (released_) return true;
+    releasedVertices_ = static_cast<int>(vertices_.size());
+    releasedIndexCounts_.clear();
+    for (auto& sub : submeshes_) {
+        releasedIndexCounts_.push_back(sub.size());
+        std::vector<std::uint32_t>().swap(sub);
+    }
+    std::vector<Vector3>().swap(vertices_);
+    std::vector<Vector3>().swap(normals_);
+    std::vector<Vector2>().swap(uv_);
+    std::vector<Color32>().swap(colors_);
+    released_ = true;
+    return true;
+}
+
 const std::vector<std::uint32_t>& Mesh::GetTriangles(int submesh) const {
     static const std::vector<std::uint32_t> empty;
     if (submesh < 0 || static_cast<std::size_t>(submesh) >= submeshes_.size()) return empty;
@@ -79,11 +136,12 @@ std::vector<std::uint32_t> Mesh::AllTriangles() const {
 
 int Mesh::TriangleCount() const {
     std::size_t n = 0;
-    for (const auto& s : submeshes_) n += s.size() / 3;
+    for (int i = 0; i < SubMeshCount(); ++i) n += IndexCount(i) / 3;
     return static_cast<int>(n);
 }
 
 void Mesh::RecalculateNormals() {
+    if (released_) return;  // nothing to recompute from; the GPU copy keeps its normals
     std::vector<Vector3> n(vertices_.size(), Vector3::zero);
     for (const auto& s : submeshes_) {
         for (std::size_t i = 0; i + 2 < s.size(); i += 3) {
@@ -102,6 +160,7 @@ void Mesh::RecalculateNormals() {
 }
 
 void Mesh::RecalculateBounds() {
+    if (released_) return;  // the bounds were kept with the counts
     if (vertices_.empty()) {
         bounds_ = Bounds();
         return;
@@ -115,6 +174,7 @@ void Mesh::RecalculateBounds() {
 }
 
 void Mesh::Clear() {
+    Restore();
     vertices_.clear();
     normals_.clear();
     uv_.clear();

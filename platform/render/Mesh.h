@@ -24,14 +24,15 @@ public:
     ~Mesh() override;
 
     std::string name;
-    // False for meshes whose data the game must not read back (kept for parity).
+    // False for meshes the game never reads back (scenery drawn as built):
+    // a GPU backend frees their CPU copy once it holds its own.
     bool isReadable = true;
 
     const std::vector<Vector3>& Vertices() const { return vertices_; }
     const std::vector<Vector3>& Normals() const { return normals_; }
     const std::vector<Vector2>& UV() const { return uv_; }
     const std::vector<Color32>& Colors() const { return colors_; }
-    int VertexCount() const { return static_cast<int>(vertices_.size()); }
+    int VertexCount() const { return released_ ? releasedVertices_ : static_cast<int>(vertices_.size()); }
 
     // Setting vertices keeps the other streams only when their size still matches.
     void SetVertices(std::vector<Vector3> v);
@@ -39,8 +40,9 @@ public:
     void SetUV(std::vector<Vector2> uv);
     void SetColors(std::vector<Color32> c);
     // Mutable access for deformation; call MarkChanged when done.
-    std::vector<Vector3>& MutableVertices() { return vertices_; }
-    std::vector<Vector3>& MutableNormals() { return normals_; }
+    // A mesh whose CPU copy was freed has nothing to deform (an error is logged).
+    std::vector<Vector3>& MutableVertices();
+    std::vector<Vector3>& MutableNormals();
     void MarkChanged() { ++version_; }
 
     int SubMeshCount() const { return static_cast<int>(submeshes_.size()); }
@@ -49,6 +51,8 @@ public:
     // refused with an error and the submesh is left as it was.
     bool SetTriangles(std::vector<std::uint32_t> indices, int submesh = 0);
     const std::vector<std::uint32_t>& GetTriangles(int submesh = 0) const;
+    // Indices of a submesh, also of a mesh whose CPU copy was freed.
+    std::size_t IndexCount(int submesh) const;
     std::vector<std::uint32_t> AllTriangles() const;
     int TriangleCount() const;
 
@@ -59,6 +63,12 @@ public:
     void Clear();
 
     std::uint64_t Version() const { return version_; }
+
+    // Frees the vertex and index lists of a mesh that is not readable (its
+    // GPU copy stays current; counts and bounds are kept). Setting new data
+    // makes it whole again. False, and nothing freed, for a readable mesh.
+    bool ReleaseCpuCopy();
+    bool CpuCopyReleased() const { return released_; }
 
     // Simple shapes, centred at the origin, size 1 unless given.
     static std::shared_ptr<Mesh> CreateCube(Vector3 size = Vector3::one);
@@ -78,6 +88,10 @@ private:
     std::vector<std::vector<std::uint32_t>> submeshes_{{}};
     Bounds bounds_;
     std::uint64_t version_ = 1;
+    bool released_ = false;
+    int releasedVertices_ = 0;
+    std::vector<std::size_t> releasedIndexCounts_;
+    void Restore() { released_ = false; releasedIndexCounts_.clear(); releasedVertices_ = 0; }
 };
 
 }  // namespace platform

@@ -47,6 +47,15 @@ struct LightData {
     int cullingMask = -1;  // layers this light reaches
 };
 
+// A contact shadow as the frame carries it (see ContactShadow).
+struct ContactShadowData {
+    Vector3 ground;                  // the footprint's middle, world space
+    float rightX = 1.0f, rightZ = 0.0f;  // its width axis on the ground, unit length
+    float halfWidth = 0.0f, halfLength = 0.0f;
+    float height = 0.6f;
+    float strength = 0.0f;
+};
+
 struct FogData {
     bool enabled = false;
     FogMode mode = FogMode::ExponentialSquared;
@@ -75,6 +84,8 @@ struct CameraFrame {
     std::vector<LightData> lights;  // point and spot, most important first
     Color ambient;
     FogData fog;
+    // Nearest the camera first, at most RenderBackend::kMaxContactShadows.
+    std::vector<ContactShadowData> contactShadows;
 };
 
 struct RenderStats {
@@ -92,6 +103,7 @@ struct RenderStats {
 class RenderBackend {
 public:
     static constexpr int kMaxLights = 32;
+    static constexpr int kMaxContactShadows = 8;
 
     virtual ~RenderBackend() = default;
     virtual const char* Name() const = 0;

@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "platform/core/Log.h"
+#include "platform/render/ContactShadow.h"
 #include "platform/render/Renderer.h"
 #include "platform/render/Screen.h"
 #include "platform/scene/GameObject.h"
@@ -96,6 +97,39 @@ bool RenderSystem::BoundsInFrustum(const Bounds& b, const Matrix4x4& m) {
     return true;
 }
 
+void RenderSystem::GatherContactShadows(CameraFrame& fr) const {
+    std::vector<std::pair<float, ContactShadowData>> near;
+    for (ContactShadow* c : ContactShadow::All()) {
+        if (!c->IsActiveAndEnabled() || !(c->strength > 0.0f) || !(c->height > 0.0f)) continue;
+        const Transform& t = c->GetTransform();
+        ContactShadowData d;
+        d.ground = t.TransformPoint(c->center);
+        // The width axis flattened onto the ground; a car on its side uses its length axis turned.
+        Vector3 right = t.Right();
+        float len = std::sqrt(right.x * right.x + right.z * right.z);
+        if (len < 0.3f) {
+            const Vector3 f = t.Forward();
+            right = {f.z, 0.0f, -f.x};
+            len = std::sqrt(right.x * right.x + right.z * right.z);
+        }
+        if (!(len > 1e-3f) || !d.ground.IsFinite()) continue;
+        d.rightX = right.x / len;
+        d.rightZ = right.z / len;
+        d.halfWidth = std::max(0.0f, c->halfWidth);
+        d.halfLength = std::max(0.0f, c->halfLength);
+        d.height = c->height;
+        d.strength = std::min(c->strength, 1.0f);
+        const float reach = std::max(d.halfWidth, d.halfLength) + 0.5f;
+        if (!BoundsInFrustum(Bounds(d.ground, Vector3{reach, d.height, reach} * 2.0f), fr.viewProjection)) continue;
+        near.push_back({(d.ground - fr.position).SqrMagnitude(), d});
+    }
+    std::stable_sort(near.begin(), near.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    for (const auto& n : near) {
+        if (static_cast<int>(fr.contactShadows.size()) >= RenderBackend::kMaxContactShadows) break;
+        fr.contactShadows.push_back(n.second);
+    }
+}
+
 CameraFrame RenderSystem::BuildFrame(const Camera& cam, int width, int height) {
     CameraFrame fr;
     fr.view = cam.WorldToCameraMatrix();
@@ -151,6 +185,7 @@ CameraFrame RenderSystem::BuildFrame(const Camera& cam, int width, int height) {
         if (fr.sunShadows) fr.sunViewProjection = SunMatrix(cam, fr.sun.direction, RenderSettings::shadowDistance, 2048);
     }
     stats_.lights += static_cast<int>(fr.lights.size()) + (fr.hasSun ? 1 : 0);
+    GatherContactShadows(fr);
 
     // Renderers.
     const auto& all = Renderer::All();

@@ -62,6 +62,8 @@ public:
 
 private:
     CameraFrame BuildFrame(const Camera& camera, int width, int height);
+    // The contact shadows in view, nearest first.
+    void GatherContactShadows(CameraFrame& frame) const;
     // The backend's output size (or the fallback), handed to Screen and Draw2D.
     void UpdateScreenSize(int& width, int& height);
     std::unique_ptr<RenderBackend> backend_;

@@ -123,7 +123,7 @@ void Renderer::AddMeshDraws(const Mesh& mesh, const Matrix4x4& model, DrawList& 
     const float depth = Vector3::Dot(model.GetPosition() - camPos, camFwd);
     const int subs = mesh.SubMeshCount();
     for (int i = 0; i < subs; ++i) {
-        if (mesh.GetTriangles(i).empty()) continue;
+        if (mesh.IndexCount(i) == 0) continue;
         const Material* mat = nullptr;
         if (sharedMaterials_.empty()) mat = &MissingMaterial();
         else if (static_cast<std::size_t>(i) < sharedMaterials_.size()) mat = sharedMaterials_[i].get();

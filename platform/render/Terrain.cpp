@@ -121,6 +121,7 @@ void Terrain::Rebuild() const {
             idx.insert(idx.end(), {a, c, b, b, c, d});
         }
     if (!mesh_) mesh_ = std::make_shared<Mesh>("Terrain");
+    mesh_->isReadable = false;  // rebuilt from the height field when that changes
     mesh_->Clear();
     mesh_->SetVertices(std::move(v));
     mesh_->SetNormals(std::move(n));

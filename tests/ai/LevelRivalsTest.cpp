@@ -1,9 +1,18 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <memory>
+#include <string>
+#include <vector>
 
 #include "game/scenes/LevelRivals.h"
 #include "game/world/TrackPlan.h"
+#include "platform/physics/Collider.h"
+#include "platform/physics/PhysicsWorld.h"
+#include "platform/scene/GameObject.h"
+#include "platform/scene/World.h"
+#include "vehicle/ai/AITrigger.h"
 
 using Game::LevelRivals;
 using Game::LevelTrack;
@@ -73,6 +82,74 @@ TEST(LevelRivalsRoute, DegenerateInputsGiveAShortFiniteRoute) {
         ASSERT_LT(route.size(), 100u);
         for (const auto& w : route) EXPECT_TRUE(std::isfinite(w.Point.x) && std::isfinite(w.SpeedLimit));
     }
+}
+
+LevelTrack ParseTrack(const std::string& zones, std::vector<std::string>* errors = nullptr) {
+    auto json = platform::JsonValue::Parse(R"({"pieces": [{"type": "ramp", "z": 50}], "aiZones": )" + zones + "}");
+    EXPECT_TRUE(json.has_value()) << zones;
+    auto t = LevelTrack::FromJson(json.value_or(platform::JsonValue()), "content/levels/x.json", errors);
+    return t.value_or(LevelTrack{});
+}
+
+TEST(LevelRivalsZones, ReadFromTheLevelFile) {
+    std::vector<std::string> errors;
+    const LevelTrack t = ParseTrack(R"([{"z": 120, "length": 30, "speedKmh": 54},
+                                       {"z": 300, "x": 2, "width": 6, "boost": 0.5}])", &errors);
+    EXPECT_TRUE(errors.empty()) << (errors.empty() ? "" : errors.front());
+    ASSERT_EQ(t.aiZones.size(), 2u);
+    EXPECT_FLOAT_EQ(t.aiZones[0].z, 120.0f);
+    EXPECT_FLOAT_EQ(t.aiZones[0].length, 30.0f);
+    EXPECT_FLOAT_EQ(t.aiZones[0].speedKmh, 54.0f);
+    EXPECT_FLOAT_EQ(t.aiZones[0].boost, 0.0f);
+    EXPECT_FLOAT_EQ(t.aiZones[1].length, 20.0f) << "default length";
+    EXPECT_FLOAT_EQ(t.aiZones[1].width, 6.0f);
+    EXPECT_FLOAT_EQ(t.aiZones[1].boost, 0.5f);
+}
+
+TEST(LevelRivalsZones, BadZonesAreRefusedByName) {
+    struct Case {
+        const char* zones;
+        const char* field;
+    };
+    const Case cases[] = {
+        {R"([{"length": 30, "speedKmh": 50}])", "aiZones[0].z"},
+        {R"([{"z": 10, "speedKmh": -5}])", "aiZones[0].speedKmh"},
+        {R"([{"z": 10, "boost": 1.5}])", "aiZones[0].boost"},
+        {R"([{"z": 10, "speedKmh": 40, "length": 0}])", "aiZones[0].length"},
+        {R"([{"z": 10}])", "aiZones[0]"},
+        {R"([{"z": 10, "speedKmh": 40}, 7])", "aiZones[1]"},
+        {R"({"z": 10})", "aiZones"},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> errors;
+        ParseTrack(c.zones, &errors);
+        ASSERT_FALSE(errors.empty()) << c.zones;
+        const std::string expected = std::string("field \"") + c.field + "\"";
+        EXPECT_NE(errors.front().find(expected), std::string::npos) << c.zones << " gave: " << errors.front();
+    }
+}
+
+TEST(LevelRivalsZones, BuiltAsTriggerBoxesWithTheirSpeed) {
+    platform::World world;
+    world.AddSystem(std::make_unique<platform::PhysicsWorld>());
+    LevelTrack t = ParseTrack(R"([{"z": 120, "length": 30, "speedKmh": 54}, {"z": 300, "x": 2, "width": 6, "boost": 1}])");
+    t.roadWidth = 16;
+    EXPECT_EQ(LevelRivals::BuildZones(t, nullptr), 2);
+    auto zones = platform::FindObjectsOfType<Velk::AITrigger>();
+    ASSERT_EQ(zones.size(), 2u);
+    std::sort(zones.begin(), zones.end(), [](auto* a, auto* b) { return a->GetTransform().Position().z < b->GetTransform().Position().z; });
+    EXPECT_NEAR(zones[0]->SpeedLimit, 15.0f, 1e-4f) << "54 km/h in m/s";
+    EXPECT_FALSE(zones[0]->Boost());
+    EXPECT_NEAR(zones[0]->GetTransform().Position().z, 135.0f, 1e-4f);
+    auto* box = zones[0]->GetComponent<platform::BoxCollider>();
+    ASSERT_NE(box, nullptr);
+    EXPECT_TRUE(box->IsTrigger());
+    EXPECT_NEAR(box->Size().x, 16.0f, 1e-4f) << "the whole road";
+    EXPECT_NEAR(box->Size().z, 30.0f, 1e-4f);
+    EXPECT_FALSE(zones[1]->LimitsSpeed());
+    EXPECT_TRUE(zones[1]->Boost());
+    EXPECT_NEAR(zones[1]->GetTransform().Position().x, 2.0f, 1e-4f);
+    EXPECT_NEAR(zones[1]->GetComponent<platform::BoxCollider>()->Size().x, 6.0f, 1e-4f);
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <memory>
 
+#include "game/bots/RivalsTuning.h"
 #include "progress/SaveController.h"
 #include "platform/core/Time.h"
 #include "platform/physics/Collider.h"
@@ -107,6 +108,74 @@ TEST_F(RaceDriver, ReachesAndHoldsTheSpeedLimitOfAStraight) {
     }
 }
 
+// A zone across the road, from `from` for `length` metres along +z.
+AITrigger& Zone(float from, float length, float speed, float boost = 0.0f) {
+    auto& o = GameObject::Create("Zone");
+    o.GetTransform().SetPosition({0, 2, from + length * 0.5f});
+    auto& box = o.AddComponent<platform::BoxCollider>();
+    box.SetSize({20, 4, length});
+    box.SetIsTrigger(true);
+    auto& t = o.AddComponent<AITrigger>();
+    t.SpeedLimit = speed;
+    t.BoostProbability = boost;
+    return t;
+}
+
+TEST_F(RaceDriver, HoldsAZonesSpeedWhileInsideIt) {
+    // A 22 m/s route through a 10 m/s zone from 250 to 400 m.
+    AIPath& path = Straight(22.0f, 3.0f);
+    AITrigger& zone = Zone(250.0f, 150.0f, 10.0f);
+    RaceAIControl& bot = Bot(path, {0, 0.05f, 0});
+    float before = 0.0f, insideLow = 1e9f, insideTop = 0.0f, after = 0.0f;
+    bool boosted = false;
+    Run(60.0f, {&bot}, [&] {
+        const float z = bot.GetTransform().Position().z, v = bot.Car()->CurrentSpeed();
+        if (z > 200.0f && z < 245.0f) before = std::max(before, v);
+        // Settled from 60 m in (braking from 22 m/s takes about 40 m).
+        if (z > 310.0f && z < 398.0f) {
+            insideLow = std::min(insideLow, v);
+            insideTop = std::max(insideTop, v);
+            EXPECT_EQ(bot.ActiveTrigger(), &zone) << "z " << z;
+        }
+        if (z > 560.0f && z < 640.0f) {
+            after = std::max(after, v);
+            EXPECT_EQ(bot.ActiveTrigger(), nullptr) << "z " << z;
+        }
+        boosted = boosted || bot.Boost();
+    });
+    EXPECT_GT(before, 22.0f * 0.93f) << "at the route's limit before the zone";
+    EXPECT_GT(insideLow, 10.0f * 0.9f);
+    EXPECT_LT(insideTop, 10.0f * 1.08f);
+    EXPECT_GT(after, 22.0f * 0.93f) << "back to the route's limit once out";
+    EXPECT_FALSE(boosted) << "a zone without a boost chance never boosts";
+}
+
+TEST_F(RaceDriver, BoostsInABoostZoneByItsChance) {
+    struct Case {
+        float chance;
+        bool boosts;
+    };
+    for (const Case c : {Case{1.0f, true}, Case{0.0f, false}}) {
+        const float x = c.boosts ? -30.0f : 30.0f;
+        AIPath& path = Straight(15.0f, 3.0f, x);
+        auto& o = GameObject::Create("Boost zone");
+        o.GetTransform().SetPosition({x, 2, 75});
+        auto& box = o.AddComponent<platform::BoxCollider>();
+        box.SetSize({8, 4, 50});
+        box.SetIsTrigger(true);
+        o.AddComponent<AITrigger>().BoostProbability = c.chance;
+        RaceAIControl& bot = Bot(path, {x, 0.05f, 0});
+        bool inside = false, outside = false;
+        Run(25.0f, {&bot}, [&] {
+            const float z = bot.GetTransform().Position().z;
+            if (z > 60.0f && z < 90.0f) inside = inside || bot.Boost();
+            if (z > 130.0f) outside = outside || bot.Boost();
+        });
+        EXPECT_EQ(inside, c.boosts) << "chance " << c.chance;
+        EXPECT_FALSE(outside) << "boost ends on leaving the zone, chance " << c.chance;
+    }
+}
+
 TEST_F(RaceDriver, BlockedByAWallBacksOffAndTriesAgain) {
     AIPath& path = Straight(15.0f, 3.0f);
     auto& wall = GameObject::Create("Wall");
@@ -136,7 +205,7 @@ TEST_F(RaceDriver, BlockedByAWallBacksOffAndTriesAgain) {
 TEST_F(RaceDriver, PassesASlowerCarInAnOvertakingZoneWithoutContact) {
     AIPath& slowRoute = Straight(8.0f, 0.0f);
     // With the settings the level rivals drive by.
-    AIPath& fastRoute = Straight(20.0f, 4.0f, 0.0f, RaceAIConfigAsset::ForRivals());
+    AIPath& fastRoute = Straight(20.0f, 4.0f, 0.0f, Game::RivalsTuning::Load().driving);
     RaceAIControl& slow = Bot(slowRoute, {0, 0.05f, 30});
     RaceAIControl& fast = Bot(fastRoute, {0, 0.05f, 0});
     auto& contacts = slow.GetGameObject().AddComponent<CarContacts>();

@@ -125,7 +125,7 @@ TEST_F(CameraFixture, WallsPushTheCameraInLooseCratesDoNot) {
 
     auto& crate = GameObject::Create("crate");
     crate.GetTransform().SetPosition({0, 0, -6});
-    crate.AddComponent<platform::BoxCollider>().SetSize({3, 3, 0.2f});
+    crate.AddComponent<platform::BoxCollider>().SetSize({1.2f, 1.2f, 1.2f});
     crate.AddComponent<platform::Rigidbody>().SetUseGravity(false);
     Frames(3);
     EXPECT_NEAR(rig.CameraParentTransform->Position().z, -10.0f, 1e-3f);
@@ -136,4 +136,47 @@ TEST_F(CameraFixture, WallsPushTheCameraInLooseCratesDoNot) {
     Frames(3);
     // The wall's near face is at z = -7.9; the camera keeps 0.1 m in front of it.
     EXPECT_NEAR(rig.CameraParentTransform->Position().z, -7.8f, 1e-3f);
+}
+
+// A loose prop big enough to hide the car (a bar fallen on its posts, a
+// container) brings the camera in front of it at once, also when it hides
+// only the lower half of the car; a crate or a brick flies through the view.
+TEST_F(CameraFixture, LargeLoosePropsInTheViewBringTheCameraInFrontSmallOnesDoNot) {
+    const struct {
+        const char* what;
+        Vector3 at, size;
+        float cameraZ;
+    } cases[] = {
+        {"a crate", {0, 0, -6}, {1.2f, 1.2f, 1.2f}, -10.0f},
+        {"a brick", {0, 0, -6}, {1.0f, 0.5f, 0.5f}, -10.0f},
+        {"a bar across the middle of the view", {0, 0, -6}, {10, 0.3f, 0.3f}, -5.75f},
+        {"a bar hiding only the wheels", {0, -0.25f, -6}, {10, 0.3f, 0.3f}, -5.75f},
+        {"a bar under the sight lines", {0, -0.7f, -6}, {10, 0.3f, 0.3f}, -10.0f},
+        {"a container", {0, 0, -7}, {2.44f, 2.6f, 6.06f}, -3.87f},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        CameraPreset chase = View("chase", {0, 0, -10});
+        chase.CheckObstacles = true;
+        chase.EnableShake = false;
+        auto& rig = Rig({chase});
+        ASSERT_TRUE(rig.Initialize(&car));
+        auto& prop = GameObject::Create("prop");
+        prop.GetTransform().SetPosition(c.at);
+        prop.AddComponent<platform::BoxCollider>().SetSize(c.size);
+        prop.AddComponent<platform::Rigidbody>().SetUseGravity(false);
+        Frames(3);
+        const float held = rig.CameraParentTransform->Position().z;
+        EXPECT_NEAR(held, c.cameraZ, 1e-3f);
+        // Gone from the view: the camera goes back out, at a pace rather than in one jump.
+        platform::Object::DestroyImmediate(&prop);
+        Frames(3);
+        if (c.cameraZ > -10.0f) {
+            EXPECT_LT(rig.CameraParentTransform->Position().z, held - 0.1f);
+            EXPECT_GT(rig.CameraParentTransform->Position().z, -9.0f);
+        }
+        Frames(60);
+        EXPECT_NEAR(rig.CameraParentTransform->Position().z, -10.0f, 1e-3f);
+        platform::Object::DestroyImmediate(&rig.GetGameObject());
+    }
 }

@@ -9,6 +9,7 @@
 #include "game/scenes/TestTrackScene.h"
 #include "kit/Platform.h"
 #include "platform/physics/Collider.h"
+#include "platform/physics/Physics.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/render/Camera.h"
 #include "platform/scene/GameObject.h"
@@ -30,6 +31,7 @@ struct CameraView {
     float distance = 0.0f;  // from the bounds centre
     bool inside = false;    // within the bounds (grown by the near plane)
     bool wholeCarInFrame = false;
+    bool middleInFrame = false;  // the centre of the bounds on screen
     float behind = 0.0f;    // m behind the tail (negative: beside or ahead of it)
     float aboveRoof = 0.0f; // m above the roof
 };
@@ -78,6 +80,8 @@ struct ChaseFixture : DrivingFixture, ::testing::Test {
                    std::fabs(d.z) < b.extents.z + grow;
         v.behind = (b.center.z - b.extents.z) - v.local.z;
         v.aboveRoof = v.local.y - (b.center.y + b.extents.y);
+        const Vector3 middle = cam.WorldToViewportPoint(car->GetTransform().TransformPoint(b.center));
+        v.middleInFrame = middle.z > cam.nearClipPlane && middle.x > 0.0f && middle.x < 1.0f && middle.y > 0.0f && middle.y < 1.0f;
         v.wholeCarInFrame = true;
         for (float sx : {-1.0f, 1.0f})
             for (float sy : {-1.0f, 1.0f})
@@ -88,6 +92,41 @@ struct ChaseFixture : DrivingFixture, ::testing::Test {
                         v.wholeCarInFrame = false;
                 }
         return v;
+    }
+
+    // Nothing but the car on the line from the camera to a point of the car
+    // (in its frame): the first thing the line meets, if anything, is the car.
+    bool Sees(Vector3 local) const {
+        Velk::CarController* car = Car();
+        Velk::CameraController* rig = Rig();
+        if (!car || !rig || !rig->MainCamera) return false;
+        const Vector3 from = rig->MainCamera->GetTransform().Position();
+        const Vector3 to = car->GetTransform().TransformPoint(local);
+        const float distance = Vector3::Distance(from, to);
+        for (const auto& hit : platform::Physics::RaycastAll(from, to - from, distance, platform::Physics::AllLayers,
+                                                              platform::QueryTriggerInteraction::Ignore))
+            return hit.GetRigidbody() == car->RB();
+        return true;
+    }
+    // The middle of the car and its lower half, where a prop hides the wheels.
+    bool SeesTheCar() const {
+        const platform::Bounds& b = Car()->Bounds();
+        return Sees(b.center) && Sees(b.center - Vector3{0, 0.6f * b.extents.y, 0});
+    }
+    // A loose prop, at rest where it is put, across the sight line from the
+    // camera to a point of the car `share` of the way out.
+    platform::GameObject& PropInTheView(Vector3 towards, float share, Vector3 size, const char* name) {
+        Velk::CarController* car = Car();
+        const Vector3 from = Rig()->MainCamera->GetTransform().Position();
+        const Vector3 to = car->GetTransform().TransformPoint(towards);
+        auto& prop = platform::GameObject::Create(name);
+        prop.GetTransform().SetPosition(Vector3::Lerp(to, from, share));
+        prop.GetTransform().SetRotation(car->GetTransform().Rotation());
+        prop.AddComponent<platform::BoxCollider>().SetSize(size);
+        auto& body = prop.AddComponent<platform::Rigidbody>();
+        body.SetMass(45.0f);
+        body.SetIsKinematic(true);  // held where the bar rests on its posts
+        return prop;
     }
 };
 
@@ -184,4 +223,46 @@ TEST_F(ChaseFixture, AWallJustBehindLiftsTheCameraOverTheRoofNotIntoTheCar) {
     EXPECT_FALSE(v.inside);
     EXPECT_GT(v.aboveRoof, 0.0f);
     EXPECT_LT(v.local.z, b.center.z + b.extents.z);  // still looking from behind the nose
+}
+
+// A knocked-off crossbar resting across the road behind a stopped car, or a
+// container, between the car and where the camera would be: the camera comes
+// in front of it and sees the car, and goes back out once the car drives on.
+TEST_F(ChaseFixture, APropBetweenTheCameraAndTheCarDoesNotHideIt) {
+    const struct {
+        const char* what;
+        float low;    // the sight line it lies across: 0 the car's middle, 1 the lower half
+        float share;  // of the way from the car to the camera
+        Vector3 size;
+    } cases[] = {
+        {"a bar across the middle", 0.0f, 0.5f, {10.9f, 0.3f, 0.3f}},
+        {"a bar in front of the wheels", 1.0f, 0.45f, {10.9f, 0.3f, 0.3f}},
+        {"a container", 0.0f, 0.6f, {6.06f, 2.6f, 2.44f}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Seconds(1.5f);
+        ASSERT_NE(Car(), nullptr);
+        ASSERT_TRUE(SeesTheCar());
+        const float still = View().distance;
+        const platform::Bounds& b = Car()->Bounds();
+        auto& prop = PropInTheView(b.center - Vector3{0, c.low * 0.6f * b.extents.y, 0}, c.share, c.size, c.what);
+        for (int i = 0; i < 60; ++i) {
+            Frame();
+            ASSERT_TRUE(SeesTheCar()) << "frame " << i;
+            // Nearer than its view, the camera may crop the car's ends.
+            ASSERT_FALSE(View().inside) << "frame " << i;
+            ASSERT_TRUE(View().middleInFrame) << "frame " << i;
+        }
+        // Driven away from it, the camera is back at its distance behind the car.
+        keys.Press(KeyCode::UpArrow);
+        Seconds(3.0f);
+        keys.Release(KeyCode::UpArrow);
+        Seconds(2.0f);
+        EXPECT_TRUE(SeesTheCar());
+        EXPECT_TRUE(View().wholeCarInFrame);
+        EXPECT_GT(View().distance, 0.85f * still);
+        EXPECT_LT(View().distance, 1.25f * still);
+        platform::Object::DestroyImmediate(&prop);
+    }
 }

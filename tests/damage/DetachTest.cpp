@@ -3,14 +3,18 @@
 // mount, and the remote switch that makes every part break fast. Also where
 // a hinge takes hold of the body.
 #include <algorithm>
+#include <cmath>
+#include <string>
 #include <utility>
 #include <vector>
 
 #include "DamageFixture.h"
 #include "kit/remote/RemoteConfig.h"
+#include "platform/core/Mathf.h"
 #include "platform/physics/Joint.h"
 #include "tests/vehicle/CarDrivingFixture.h"
 #include "vehicle/damage/CarDetachablePartsBreakForceAbTestController.h"
+#include "vehicle/damage/DamageSettings.h"
 #include "vehicle/damage/DetachableObject.h"
 
 using RuvuveroderadUra::Remote::RemoteConfig;
@@ -190,6 +194,107 @@ TEST(DetachableObject, HangingPartTornOffByTheBlowsItTakes) {
         part.SetDamageForce(60.0f);
         part.Update();
         EXPECT_FALSE(part.IsDetached());
+    }
+}
+
+namespace damage_test {
+namespace {
+
+struct Hit {
+    Vector3 point, normal, relativeVelocity;  // in the car's frame; normal and velocity point into the car
+};
+
+platform::Collision Contact(const Hit& h) {
+    platform::Collision c;
+    c.contacts.push_back({h.point, h.normal, 0.0f, {}, {}});
+    c.relativeVelocity = h.relativeVelocity;
+    c.impulse = h.relativeVelocity * 100.0f;
+    return c;
+}
+
+// A wall on the right met at 15 degrees and scraped along from the nose to the
+// tail, twice over, at 80 km/h.
+std::vector<Hit> SideswipeOnTheRight() {
+    const float speed = 80.0f / 3.6f, a = 15.0f * platform::Mathf::Deg2Rad;
+    std::vector<Hit> hits;
+    for (int pass = 0; pass < 2; ++pass)
+        for (float z = 2.2f; z >= -2.2f; z -= 0.2f)
+            hits.push_back({{0.9f, 0.1f, z}, {-1, 0, 0}, {-speed * std::sin(a), 0, -speed * std::cos(a)}});
+    return hits;
+}
+
+// Sliding sideways, tripped and rolled: the right side, the roof and the left
+// side meet the ground at 12 m/s, three times round.
+std::vector<Hit> RollOver() {
+    std::vector<Hit> hits;
+    for (int turn = 0; turn < 3; ++turn)
+        for (float z : {1.0f, 0.0f, -1.0f}) {
+            hits.push_back({{0.9f, 0.3f, z}, {-1, 0, 0}, {-12, 0, 0}});
+            hits.push_back({{0.0f, 0.7f, z}, {0, -1, 0}, {0, -12, 0}});
+            hits.push_back({{-0.9f, 0.3f, z}, {1, 0, 0}, {12, 0, 0}});
+        }
+    return hits;
+}
+
+// A hanging front bumper driven on into prop after prop at 90 km/h.
+std::vector<Hit> NoseThroughProps() {
+    return std::vector<Hit>(12, {{0.0f, 0.0f, 2.2f}, {0, 0, -1}, {0, 0, -90.0f / 3.6f}});
+}
+
+}  // namespace
+}  // namespace damage_test
+
+// Blows reach a hanging part only from hits near it, so a scrape down one
+// side and a roll-over tear nothing at the ends or on the far side; a hanging
+// bumper that keeps hitting props is torn off. Tear forces as the cars ship.
+TEST(DetachableObject, ASideswipeAndARollOverTearOnlyWhatTheyReach) {
+    using namespace damage_test;
+    const Velk::DamageSettings shipped;
+    struct Part {
+        const char* name;
+        Vector3 at;
+        float tearForce;
+    };
+    const Part parts[] = {
+        {"Bumper_Front", {0, 0, 2.2f}, shipped.FrontBumper.TearForce},
+        {"Bumper_Rear", {0, 0, -2.2f}, shipped.RearBumper.TearForce},
+        {"Hood", {0, 0.45f, 1.5f}, shipped.Hood.TearForce},
+        {"Door_FrontR", {0.9f, 0.1f, 0.5f}, shipped.Door.TearForce},
+        {"Door_FrontL", {-0.9f, 0.1f, 0.5f}, shipped.Door.TearForce},
+        {"Door_RearL", {-0.9f, 0.1f, -0.7f}, shipped.Door.TearForce},
+    };
+    const struct {
+        const char* what;
+        std::vector<Hit> hits;
+        std::vector<std::string> reached;  // take blows while hanging
+        std::vector<std::string> torn;
+    } cases[] = {
+        {"a sideswipe on the right", SideswipeOnTheRight(), {"Bumper_Front", "Bumper_Rear", "Hood", "Door_FrontR"}, {}},
+        {"a roll-over", RollOver(), {"Hood", "Door_FrontR", "Door_FrontL", "Door_RearL"}, {}},
+        {"the nose through props", NoseThroughProps(), {"Bumper_Front", "Hood"}, {"Bumper_Front"}},
+    };
+    auto has = [](const std::vector<std::string>& names, const std::string& n) {
+        return std::find(names.begin(), names.end(), n) != names.end();
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Car car(false);
+        std::vector<DetachableObject*> made;
+        for (const auto& p : parts) {
+            auto& part = LooseOnAStrongHinge(car, p.at);
+            part.GetGameObject().SetName(p.name);
+            part.TearForce = p.tearForce;
+            made.push_back(&part);
+        }
+        car.damage->Init();
+        for (auto* part : made) part->Update();
+        for (const auto& h : c.hits) car.damage->OnCollision(Contact(h), false);
+        for (auto* part : made) part->Update();
+        for (auto* part : made) {
+            SCOPED_TRACE(part->Name());
+            EXPECT_EQ(part->DamageWhileLoose() > 0.0f, has(c.reached, part->Name())) << part->DamageWhileLoose();
+            EXPECT_EQ(part->IsDetached(), has(c.torn, part->Name())) << part->DamageWhileLoose();
+        }
     }
 }
 

@@ -13,6 +13,11 @@
 #include <string>
 #include <vector>
 
+#include "game/shop/CoinShop.h"
+#include "game/shop/PurchaseConsumers.h"
+#include "kit/iap/IAPItemConsumator.h"
+#include "platform/sdk/SimStore.h"
+#include "game/bots/RivalsTuning.h"
 #include "game/economy/PricesConfig.h"
 #include "game/economy/UpgradeTables.h"
 #include "game/level/MapConfig.h"
@@ -194,6 +199,8 @@ Reader ReaderFor(const fs::path& relative) {
         return parsed([](auto& j, auto& s, auto& e) { return !Game::LevelTrack::FromJson(j, s, &e) || !e.empty(); });
     if (name.rfind("cars/", 0) == 0)
         return parsed([stem](auto& j, auto& s, auto& e) { return !Velk::CarDescription::FromJson(j, stem, s, &e) || !e.empty(); });
+    if (name == "ai/rivals.json")
+        return parsed([](auto& j, auto& s, auto& e) { return !Game::RivalsTuning::FromJson(j, s, &e) || !e.empty(); });
     if (name == "grounds.json")
         return parsed([](auto& j, auto& s, auto&) {
             Velk::GroundType type{};
@@ -229,6 +236,14 @@ Reader ReaderFor(const fs::path& relative) {
         };
     if (name.rfind("lang/", 0) == 0)
         return [](const fs::path& file) { return !platform::Localization::LoadTable(ReadAll(file), file.string()); };
+    if (name.rfind("iap/", 0) == 0)
+        return [stem](const fs::path&) {
+            Game::RegisterPurchaseConsumers();
+            return !RuvuveroderadUra::IAP::IAPItemConsumator::Load(stem);
+        };
+    if (name == "shop.json") return [](const fs::path&) { return !Game::CoinShop::LoadRewardedCoins(); };
+    if (name == "store.json")
+        return parsed([](auto& j, auto& s, auto&) { return !platform::SimStore::ReadCatalog(j, s); });
     return nullptr;
 }
 

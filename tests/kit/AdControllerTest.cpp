@@ -363,3 +363,31 @@ TEST_F(AdsTest, CommandLineChoiceReachesTheStandIn) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(AdsTest, OwnedNoAdsRefusesInterstitialsAndEachShownOneIsAnnounced) {
+    AdController::UseStrategyForTesting(std::make_unique<DummyAdControllerStrategy>());
+    InitAt(2);
+    bool owned = false;
+    AdController::SetNoAdsCheck([&] { return owned; });
+    int announced = 0, shown = 0;
+    AdController::OnInterstitialShown().Subscribe([&] { ++announced; });
+    RunGameTimeTo(70);
+    EXPECT_TRUE(AdController::ShowInterstitial("scene_open", [&] { ++shown; }));
+    EXPECT_EQ(shown, 1);
+    EXPECT_EQ(announced, 1) << "after the caller's own callback";
+
+    owned = true;
+    RunGameTimeTo(140);
+    LogCapture log;
+    EXPECT_FALSE(AdController::ShowInterstitial("scene_open", [&] { ++shown; }));
+    EXPECT_TRUE(log.Contains("no-ads is owned"));
+    EXPECT_EQ(shown, 1);
+    EXPECT_EQ(announced, 1);
+    int paid = 0;
+    EXPECT_TRUE(AdController::ShowReward([&] { ++paid; }, "shop")) << "rewarded ads are the player's choice";
+    EXPECT_EQ(paid, 1);
+}
+
+}  // namespace

@@ -31,8 +31,9 @@ TEST(Startup, HooksRunAnalyticsBeforeTheFirstSceneAndRemoteConfigAfterIt) {
         names.push_back(std::move(name));
         hooks[phase].push_back(std::move(fn));
     });
-    EXPECT_EQ(names, (std::vector<std::string>{"AnalyticsActivator.Activate", "RemoteConfig.Init", "AdController.Init"}));
-    EXPECT_TRUE(hooks[StartupPhase::BeforeSplash].empty());
+    EXPECT_EQ(names, (std::vector<std::string>{"SkipSplash.BeforeSplashScreen", "AnalyticsActivator.Activate",
+                                               "RemoteConfig.Init", "AdController.Init"}));
+    EXPECT_EQ(hooks[StartupPhase::BeforeSplash].size(), 1u);
     ASSERT_EQ(hooks[StartupPhase::BeforeFirstScene].size(), 1u);
     ASSERT_EQ(hooks[StartupPhase::AfterFirstScene].size(), 2u);
 

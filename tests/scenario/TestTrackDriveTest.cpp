@@ -2,6 +2,8 @@
 // builds, the player drives off, switches cars and views.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -14,11 +16,13 @@
 #include "platform/storage/Json.h"
 #include "platform/input/InputSystem.h"
 #include "platform/physics/PhysicsWorld.h"
+#include "platform/physics/Rigidbody.h"
 #include "platform/scene/World.h"
 #include "platform/storage/Preferences.h"
 #include "vehicle/CarController.h"
 #include "vehicle/GameController.h"
 #include "vehicle/PlayerController.h"
+#include "vehicle/TrailerController.h"
 #include "vehicle/camera/CameraController.h"
 
 using platform::KeyCode;
@@ -166,4 +170,66 @@ TEST_F(TrackFixture, AutopilotRefusesWhatItCannotRun) {
     options.seconds = 5.0f;
     options.level = "3-7";
     EXPECT_EQ(Game::RunAutopilot(world, options), 2);   // no such level yet
+}
+
+namespace {
+
+// The test track started with the trailer hitched to the first car.
+struct TrailerStart {
+    TrailerStart() { setenv("CRUMPLE_TEST_TRACK_START", "trailer", 1); }
+    ~TrailerStart() { unsetenv("CRUMPLE_TEST_TRACK_START"); }
+};
+struct TowingTrack : TrailerStart, TrackFixture {};
+
+float CouplingGap(const Velk::CarController& car, const Velk::TrailerController& trailer) {
+    return platform::Vector3::Distance(car.TrailerConnectorPosition->Position(),
+                                       trailer.TrailerConnectorPosition->Position());
+}
+
+}  // namespace
+
+TEST_F(TowingTrack, TheFirstCarTowsTheTrailerAndTheTrailerKeyDropsIt) {
+    Seconds(1.0f);
+    Velk::CarController* car = PlayerCar();
+    ASSERT_NE(car, nullptr);
+    Velk::TrailerController* trailer = car->ConnectedTrailer.Get();
+    ASSERT_NE(trailer, nullptr) << "hitched at the start";
+    EXPECT_EQ(trailer->ConnectedToCar(), car);
+    const platform::Vector3 parked = trailer->GetTransform().Position();
+    keys.Press(KeyCode::UpArrow);
+    Seconds(6.0f);
+    keys.Release(KeyCode::UpArrow);
+    EXPECT_GT(trailer->GetTransform().Position().z - parked.z, 25.0f) << "towed down the straight";
+    EXPECT_LT(CouplingGap(*car, *trailer), 0.1f) << "held at the ball";
+    keys.Press(KeyCode::DownArrow);
+    for (int i = 0; i < 600 && car->CurrentSpeed() > 0.3f; ++i) Seconds(1.0f / 60.0f);
+    keys.Release(KeyCode::DownArrow);
+    keys.Tap(KeyCode::T);
+    Seconds(0.2f);
+    EXPECT_EQ(car->ConnectedTrailer.Get(), nullptr);
+    EXPECT_EQ(trailer->ConnectedToCar(), nullptr);
+}
+
+TEST_F(TrackFixture, TheTrailerWaitsInItsBayForACarToBackUpToIt) {
+    Seconds(1.0f);
+    auto* trailer = platform::FindObjectOfType<Velk::TrailerController>();
+    ASSERT_NE(trailer, nullptr);
+    EXPECT_EQ(trailer->ConnectedToCar(), nullptr);
+    // Clear of the start line, where the view behind the car would meet it.
+    EXPECT_LT(trailer->GetTransform().Position().z, -8.0f);
+    EXPECT_GT(std::fabs(trailer->GetTransform().Position().x), 3.0f);
+    Velk::CarController* car = PlayerCar();
+    ASSERT_NE(car, nullptr);
+    ASSERT_TRUE(car->TrailerConnectorPosition) << "the car has a tow ball";
+    // Backed up to it: the ball just ahead of the trailer's coupling.
+    const platform::Vector3 coupling = trailer->TrailerConnectorPosition->Position();
+    const float ballZ = car->TrailerConnectorPosition->LocalPosition().z;
+    const platform::Vector3 at{coupling.x, car->GetTransform().Position().y, coupling.z + 0.3f - ballZ};
+    car->RB()->SetPosition(at);
+    car->GetTransform().SetPosition(at);
+    Seconds(0.5f);
+    keys.Tap(KeyCode::T);
+    Seconds(2.0f);
+    EXPECT_EQ(car->ConnectedTrailer.Get(), trailer);
+    EXPECT_LT(CouplingGap(*car, *trailer), 0.1f);
 }

@@ -17,7 +17,10 @@
 #include "vehicle/Settings.h"
 #include "vehicle/Wheel.h"
 #include "vehicle/cars/CarTemplates.h"
+#include "tests/vehicle/DrivingFixture.h"
+#include "vehicle/PlayerController.h"
 #include "vehicle/ui/CarStateUI.h"
+#include "vehicle/ui/DrivingLayout.h"
 
 using platform::Color;
 using Velk::CarStateUI;
@@ -60,6 +63,58 @@ TEST(DashboardReadout, LampsLightAtOnceAndFadeAtTenPerSecond) {
     EXPECT_FLOAT_EQ(CarStateUI::LampAlpha(0.0f, true, 0.02f), 1.0f);
     EXPECT_FLOAT_EQ(CarStateUI::LampAlpha(1.0f, false, 0.05f), 0.5f);
     EXPECT_FLOAT_EQ(CarStateUI::LampAlpha(0.05f, false, 0.05f), 0.0f);
+}
+
+namespace {
+
+// Relative luminance and contrast ratio as screen-reading guidance defines them (4.5 reads as body text).
+float Luminance(Color c) {
+    auto lin = [](float v) { return v <= 0.04045f ? v / 12.92f : std::pow((v + 0.055f) / 1.055f, 2.4f); };
+    return 0.2126f * lin(c.r) + 0.7152f * lin(c.g) + 0.0722f * lin(c.b);
+}
+float Contrast(Color a, Color b) {
+    const float la = Luminance(a), lb = Luminance(b);
+    return (std::max(la, lb) + 0.05f) / (std::min(la, lb) + 0.05f);
+}
+
+}  // namespace
+
+TEST(DashboardReadout, LampCaptionsSwitchColourAtHalfLight) {
+    const Color unlit{0.8f, 0.8f, 0.8f, 1}, lit{0, 0, 0, 1};
+    struct Case {
+        float alpha;
+        Color shown;
+    };
+    const Case cases[] = {{0.0f, unlit}, {0.49f, unlit}, {0.5f, lit}, {1.0f, lit}, {std::nanf(""), unlit}};
+    for (const Case& c : cases) EXPECT_EQ(CarStateUI::LampTextColor(c.alpha, unlit, lit), c.shown) << c.alpha;
+}
+
+// The dashboard as a level builds it: every lamp's caption reads on its dark
+// plate while unlit and on its colour while lit, and a lit lamp stands out.
+TEST(DashboardLayout, LampCaptionsReadUnlitAndLit) {
+    DrivingFixture f;
+    auto& player = platform::GameObject::Create("PlayerController").AddComponent<Velk::PlayerController>();
+    CarStateUI& hud = Velk::DrivingLayout::BuildDashboard(player);
+    int lamps = 0;
+    for (const platform::Ref<platform::Image>* icon : {&hud.HandbrakeIcon, &hud.ABSIcon, &hud.TCSIcon}) {
+        ASSERT_TRUE(icon->Get());
+        platform::Image& lamp = **icon;
+        const std::string& name = lamp.GetGameObject().Name();
+        const auto* parent = lamp.GetTransform().Parent();
+        const auto* plate = parent ? parent->GetGameObject().GetComponent<platform::Image>() : nullptr;
+        ASSERT_NE(plate, nullptr) << name;
+        ASSERT_NE(lamp.GetComponentInChildren<platform::Text>(true), nullptr) << name;
+        EXPECT_FLOAT_EQ(plate->Alpha(), 1.0f) << name << ": the scenery would show through";
+        const Color unlit = CarStateUI::LampTextColor(0.0f, hud.UnlitLampTextColor, hud.LitLampTextColor);
+        const Color lit = CarStateUI::LampTextColor(1.0f, hud.UnlitLampTextColor, hud.LitLampTextColor);
+        Color fill = lamp.Tint();
+        fill.a = 1;
+        EXPECT_GE(Contrast(unlit, plate->Tint()), 4.5f) << name << " unlit";
+        EXPECT_GE(Contrast(lit, fill), 4.5f) << name << " lit";
+        EXPECT_GE(Contrast(fill, plate->Tint()), 3.0f) << name << ": lit looks like unlit";
+        ++lamps;
+    }
+    EXPECT_EQ(lamps, 3);
 }
 
 namespace {
@@ -145,19 +200,28 @@ TEST_F(Dashboard, SpeedInThePlayersUnit) {
 TEST_F(Dashboard, LampsFollowTheCarsFlags) {
     auto& car = Spawn();
     CarStateUI& hud = Hud();
+    auto caption = [](platform::Image& lamp) -> platform::Text& {
+        return platform::CreateUIObject("Lamp text", &lamp.GetRectTransform()).GetGameObject().AddComponent<platform::Text>();
+    };
+    platform::Text& handBrakeText = caption(*hud.HandbrakeIcon);
+    platform::Text& absText = caption(*hud.ABSIcon);
     ASSERT_TRUE(hud.Initialize(&car));
     EXPECT_FLOAT_EQ(hud.HandbrakeIcon->Alpha(), 0.0f);  // all start dark
+    EXPECT_EQ(handBrakeText.Tint(), hud.UnlitLampTextColor);
     EXPECT_FLOAT_EQ(hud.ABSIcon->Alpha(), 0.0f);
     auto* driver = car.GetComponent<Game::TestDriver>();
     driver->handBrake = true;
     Run(0.1f);
     EXPECT_TRUE(car.InHandBrake());
     EXPECT_FLOAT_EQ(hud.HandbrakeIcon->Alpha(), 1.0f);
+    EXPECT_EQ(handBrakeText.Tint(), hud.LitLampTextColor);
+    EXPECT_EQ(absText.Tint(), hud.UnlitLampTextColor);
     driver->handBrake = false;
     Run(0.04f);
     EXPECT_NEAR(hud.HandbrakeIcon->Alpha(), 0.6f, 0.01f);
     Run(0.2f);
     EXPECT_FLOAT_EQ(hud.HandbrakeIcon->Alpha(), 0.0f);
+    EXPECT_EQ(handBrakeText.Tint(), hud.UnlitLampTextColor);
     EXPECT_EQ(hud.ABSIcon->Alpha() > 0.0f, car.ABSIsActive());
     EXPECT_FLOAT_EQ(hud.TCSIcon->Alpha(), 0.0f);  // standing still: nothing to cut
 }
@@ -228,4 +292,21 @@ TEST_F(Dashboard, GaugesShowOnlyForCarsThatHaveThem) {
     EXPECT_EQ(hud.TurboStateGO->ActiveSelf(), car.Engine.EnableTurbo);
     EXPECT_EQ(hud.BoostStateGO->ActiveSelf(), car.Engine.EnableBoost);
     EXPECT_FALSE(hud.EngineImage->GetGameObject().ActiveSelf());
+}
+
+TEST_F(Dashboard, TheGearStaysReadableWhenTheRevColourChanges) {
+    auto& car = Spawn();
+    CarStateUI& hud = Hud();
+    auto& circle = Icon("Gear circle");
+    circle.SetColor(Color(1, 1, 1, 0.25f));
+    hud.GearCircleImage = &circle;
+    ASSERT_TRUE(hud.Initialize(&car));
+    car.GetComponent<Game::TestDriver>()->throttle = 1;
+    for (int i = 0; i < 300 && hud.CurrentRpmState() == RpmState::Low; ++i) Run(0.02f);
+    ASSERT_NE(hud.CurrentRpmState(), RpmState::Low) << "the engine never revved up";
+    Run(0.2f);  // the blend is done
+    const Color warn = hud.CurrentRpmState() == RpmState::High ? hud.HighRpmColor : hud.MediumRpmColor;
+    EXPECT_EQ(hud.CurrentGearText->Tint(), warn);
+    // The circle takes the colour but stays faint behind the number.
+    EXPECT_EQ(circle.Tint(), Color(warn.r, warn.g, warn.b, 0.25f));
 }

@@ -2,10 +2,12 @@
 // have: every control inside the 5 % safe margin, none over another.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
 #include "kit/Platform.h"
+#include "platform/core/Mathf.h"
 #include "platform/input/Input.h"
 #include "platform/scene/World.h"
 #include "platform/storage/Preferences.h"
@@ -58,8 +60,12 @@ TEST_P(PhoneLayout, ControlsStayInsideTheSafeAreaAndApart) {
     ASSERT_EQ(mobile.AllControls.size(), 3u);
 
     const float mx = s.w * Velk::DrivingLayout::kSafeMargin, my = s.h * Velk::DrivingLayout::kSafeMargin;
-    for (int scheme = 0; scheme < 3; ++scheme) {
+    // Each scheme with the panel of the secondary buttons shut and open.
+    for (int round = 0; round < 6; ++round) {
+        const int scheme = round % 3;
+        const bool panelOpen = round >= 3;
         mobile.Select(scheme);
+        mobile.SetMoreControlsOpen(panelOpen);
         f.Frame();
         struct Placed {
             std::string name;
@@ -75,8 +81,9 @@ TEST_P(PhoneLayout, ControlsStayInsideTheSafeAreaAndApart) {
             const bool thumb = g->GetComponent<Velk::ButtonCustom>() || g->GetComponent<Velk::SteerWheelUI>();
             placed.push_back({name, g->GetRectTransform().ScreenRect(), thumb});
         }
-        // The pedals, steering, the two buttons and the dashboard; boost only with a boost car.
-        EXPECT_GE(placed.size(), scheme == 1 ? 6u : 7u) << s.name << " scheme " << scheme;
+        // The pedals, steering, the three buttons and the dashboard; boost only with a boost
+        // car; with the panel open its four buttons (respawn only on a checkpoint level).
+        EXPECT_GE(placed.size(), (scheme == 1 ? 7u : 8u) + (panelOpen ? 4u : 0u)) << s.name << " scheme " << scheme;
         for (const Placed& p : placed) {
             EXPECT_GE(p.rect.XMin(), mx - 0.5f) << s.name << " " << p.name;
             EXPECT_LE(p.rect.XMax(), s.w - mx + 0.5f) << s.name << " " << p.name;
@@ -102,7 +109,8 @@ TEST_P(PhoneLayout, ControlsStayInsideTheSafeAreaAndApart) {
         for (std::size_t i = 0; i < placed.size(); ++i)
             for (std::size_t j = i + 1; j < placed.size(); ++j)
                 EXPECT_FALSE(Overlap(placed[i].rect, placed[j].rect))
-                    << s.name << " scheme " << scheme << ": " << placed[i].name << " over " << placed[j].name;
+                    << s.name << " scheme " << scheme << (panelOpen ? " panel open" : "") << ": " << placed[i].name
+                    << " over " << placed[j].name;
     }
 }
 
@@ -157,6 +165,47 @@ TEST(PhoneControls, AFingerOnAControlDrivesAndOnlyOneElsewhereTurnsTheCamera) {
         car.Engine.EnableBoost = true;
         f.Frame();
         EXPECT_TRUE(boostShown());
+    }
+    Velk::InputHelper::SetUIQuery({});
+    RuvuveroderadUra::Platform::SetForcedType(std::nullopt);
+}
+
+// A finger going a quarter round the wheel's rim, clockwise: the wheel turns a
+// quarter right about its middle and stays where it is on the screen.
+TEST(PhoneControls, TheWheelTurnsAboutItsMiddleUnderAFinger) {
+    RuvuveroderadUra::Platform::SetForcedType(RuvuveroderadUra::Platform::PlatformType::MOBILE);
+    {
+        DrivingFixture f;
+        auto& ui = f.world.AddSystem(std::make_unique<platform::UISystem>());
+        ui.SetScreenSize(platform::Vector2(2400, 1080));
+        auto& playerObject = platform::GameObject::Create("PlayerController");
+        auto& player = playerObject.AddComponent<Velk::PlayerController>();
+        auto& input =
+            platform::GameObject::Create("Input", &playerObject.GetTransform()).AddComponent<Velk::CarControllerInput>();
+        Velk::MobileUI& mobile = Velk::DrivingLayout::BuildMobileControls(input, player);
+        f.Frame();
+        mobile.Select(2);
+        f.Frame();
+        Velk::SteerWheelUI* wheel = nullptr;
+        for (auto* w : f.world.FindObjectsOfType<Velk::SteerWheelUI>(false)) wheel = w;
+        ASSERT_NE(wheel, nullptr);
+        auto& rt = *wheel->GetComponent<platform::RectTransform>();
+        const platform::Vector2 centre = rt.ScreenRect().Center();
+        const float r = 0.4f * rt.ScreenRect().width;
+        f.script.TouchDown(1, centre + platform::Vector2{0, r});
+        f.Frame();
+        ASSERT_TRUE(wheel->WheelIsPressed);
+        for (int i = 1; i <= 9; ++i) {
+            const float a = 90.0f * platform::Mathf::Deg2Rad * static_cast<float>(i) / 9.0f;
+            f.script.TouchMove(1, centre + platform::Vector2{std::sin(a), std::cos(a)} * r);
+            f.Frame();
+            EXPECT_LT((rt.ScreenRect().Center() - centre).Magnitude(), 1.0f) << "step " << i;
+        }
+        EXPECT_NEAR(wheel->CurrentSteerAngle, -90.0f, 0.5f);
+        EXPECT_NEAR(wheel->HorizontalControl, 0.5f, 0.01f);
+        f.script.TouchUp(1, centre + platform::Vector2{r, 0});
+        f.Frame();
+        EXPECT_FALSE(wheel->WheelIsPressed);
     }
     Velk::InputHelper::SetUIQuery({});
     RuvuveroderadUra::Platform::SetForcedType(std::nullopt);

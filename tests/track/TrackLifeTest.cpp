@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <limits>
 
 #include "game/economy/UpgradableCarController.h"
 #include "game/economy/Wallet.h"
@@ -20,14 +21,18 @@
 #include "progress/SaveController.h"
 #include "game/scenes/StartScreen.h"
 #include "kit/remote/RemoteConfig.h"
+#include "platform/audio/AudioSystem.h"
 #include "platform/core/Log.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/Joint.h"
 #include "platform/physics/Rigidbody.h"
+#include "platform/render/Effects.h"
 #include "platform/scene/GameObject.h"
 #include "platform/scene/Transform.h"
 #include "tests/game/LevelWorld.h"
+#include "tests/vehicle/CarDrivingFixture.h"
 #include "vehicle/damage/DamageableObject.h"
+#include "vehicle/fx/SoundBank.h"
 
 using namespace Game;
 using platform::GameObject;
@@ -385,6 +390,82 @@ TEST_F(BreakableTest, APropThatHitsThePlayersCarBreaksAndCountsAsTheCars) {
     EXPECT_EQ(prop.CoinsReleased(), 2);
 }
 
+// ---- breaking sounds ----
+
+class BreakSoundTest : public BreakableTest {
+protected:
+    void SetUp() override {
+        BreakableTest::SetUp();
+        world_->AddSystem(std::make_unique<platform::AudioSystem>(platform::AudioSystem::CreateNullBackend()));
+    }
+};
+
+TEST_F(BreakSoundTest, ABreakPlaysItsMaterialsClipLouderForAHarderHit) {
+    struct Case {
+        BreakableDesign design;
+        const char* clip;
+    } cases[] = {{CrateDesign(), "BreakWood"}, {FenceDesign(4.0f), "BreakPlank"}, {SignDesign(), "BreakMetal"}};
+    for (auto& c : cases) {
+        float volumes[2] = {0, 0};
+        const float hits[2] = {1.2f, 6.0f};  // times the threshold
+        for (int i = 0; i < 2; ++i) {
+            Breakable& prop = BuildBreakable(c.design, {40, 0, 20}, 0, nullptr, 5);
+            auto* sound = prop.GetComponent<platform::AudioSource>();
+            ASSERT_NE(sound, nullptr) << c.clip;
+            ASSERT_NE(sound->clip, nullptr) << c.clip << " is a clip of the effects file";
+            EXPECT_EQ(sound->clip->Name(), c.clip);
+            EXPECT_GT(sound->clip->Length(), 0.2f) << c.clip;
+            Tick(1);
+            EXPECT_FALSE(sound->IsPlaying()) << c.clip << " before the break";
+            prop.OnCollisionEnter(Hit(c.design.impulseToBreak * 0.9f, nullptr));
+            Tick(1);
+            EXPECT_FALSE(sound->IsPlaying()) << c.clip << " after a hit that holds";
+            prop.OnCollisionEnter(Hit(c.design.impulseToBreak * hits[i], nullptr));
+            Tick(1);
+            ASSERT_TRUE(prop.IsBroken()) << c.clip;
+            EXPECT_TRUE(sound->IsPlaying()) << c.clip << " with the break";
+            volumes[i] = sound->volume;
+        }
+        EXPECT_GT(volumes[0], 0.3f) << c.clip << ": a bare break is still heard";
+        EXPECT_LT(volumes[0], 0.5f) << c.clip;
+        EXPECT_FLOAT_EQ(volumes[1], 1.0f) << c.clip;
+    }
+}
+
+// The first break must not wait for its sound to be made.
+TEST_F(BreakSoundTest, TheLevelsBreakingSoundsAreMadeWhenItLoads) {
+    int props = 0;
+    for (auto* prop : platform::World::Current().FindObjectsOfType<Breakable>()) {
+        ++props;
+        auto* sound = prop->GetComponent<platform::AudioSource>();
+        ASSERT_NE(sound, nullptr);
+        ASSERT_NE(sound->clip, nullptr);
+        EXPECT_TRUE(sound->clip->HoldsSamples()) << sound->clip->Name();
+    }
+    EXPECT_GT(props, 0) << "level 1-1 has crates";
+}
+
+TEST(BreakSound, VolumeGrowsFromTheThresholdToFullAndStaysInRange) {
+    const float inf = std::numeric_limits<float>::infinity(), nan = std::nanf("");
+    struct Case {
+        float impulse, threshold, expected;
+    } cases[] = {{10, 10, 0.35f},  {25, 10, 0.675f}, {40, 10, 1.0f}, {400, 10, 1.0f}, {5, 10, 0.35f},
+                 {inf, 10, 1.0f},  {nan, 10, 0.35f},  {10, 0, 1.0f},  {0, 0, 0.35f},  {10, nan, 1.0f}};
+    for (const auto& c : cases)
+        EXPECT_NEAR(Breakable::BreakVolume(c.impulse, c.threshold, 4.0f), c.expected, 1e-5f)
+            << c.impulse << " against " << c.threshold;
+}
+
+TEST(BreakSound, AnUnknownClipNameGivesNoClipAndSaysSo) {
+    platform::LogCapture log;
+    EXPECT_EQ(Velk::SoundBank::EffectClip("NoSuchBreak"), nullptr);
+    EXPECT_EQ(Velk::SoundBank::EffectClip("NoSuchBreak"), nullptr);
+    ASSERT_EQ(log.Count(platform::LogLevel::Error), 1) << "reported once";
+    EXPECT_TRUE(log.Contains("content/sound/effects.json", platform::LogLevel::Error));
+    EXPECT_TRUE(log.Contains("NoSuchBreak", platform::LogLevel::Error));
+    EXPECT_NE(Velk::SoundBank::EffectClip("BreakWood"), nullptr);
+}
+
 // ---- obstacle ----
 
 TEST_F(PoolTest, TheObstacleMultiplierScalesMassesAndMotorsAndAMissingKeyLeavesThem) {
@@ -544,6 +625,53 @@ TEST(Spring, StaysStableForAHugeStep) {
 TEST(CrossbarLabel, ShowsTheHeightWithTheOffsetAndTheUnit) {
     EXPECT_EQ(PerekladinaText::Label(4.3f, -1.8f, "m"), "2.5 m");
     EXPECT_EQ(PerekladinaText::Label(2.0f, 0.0f, "no.such.unit"), "2.0 no.such.unit");
+}
+
+TEST_F(PoolTest, ACrossbarsLabelReadsTheClearanceUnderItsBarAndFallsWithIt) {
+    struct Case {
+        float clearance, barY;
+        const char* text;
+    } cases[] = {{0.8f, 0.96f, "0.8 m"}, {1.1f, 1.26f, "1.1 m"}, {2.5f, 2.66f, "2.5 m"}, {1.0f, 3.0f, "1.0 m"}};
+    for (const auto& c : cases) {
+        auto& bar = GameObject::Create("Crossbar");
+        bar.GetTransform().SetPosition({3, c.barY, 50});
+        GameObject& label = AddCrossbarLabel(bar, c.clearance);
+        Tick(2);
+        auto* text = label.GetComponent<platform::TextMesh>();
+        ASSERT_NE(text, nullptr);
+        EXPECT_EQ(text->Text(), c.text) << c.clearance;
+        EXPECT_EQ(label.GetTransform().Parent(), &bar.GetTransform()) << "it rides on the bar";
+        EXPECT_GT(label.GetTransform().Position().y, c.barY + 0.3f) << "above the bar, not inside it";
+        EXPECT_LT(label.GetTransform().Position().z, 50.0f) << "on the side the cars come from";
+    }
+}
+
+TEST_F(PoolTest, EveryCrossbarOfALevelCarriesItsClearance) {
+    ASSERT_TRUE(StartScreen::StartLevel(1, 2));  // 2-2: one crossbar, 1.0 m
+    for (int i = 0; i < 60 && !Controller::Instance(); ++i) Tick(1);
+    Tick(3);
+    std::vector<std::string> texts;
+    for (auto* label : platform::World::Current().FindObjectsOfType<PerekladinaText>())
+        if (auto* t = label->GetComponent<platform::TextMesh>()) texts.push_back(t->Text());
+    EXPECT_EQ(texts, std::vector<std::string>{"1.0 m"});
+}
+
+TEST_F(PoolTest, TheSwingGateOnItsLevelSweepsItsArmAcrossTheRoad) {
+    ASSERT_TRUE(StartScreen::StartLevel(1, 2));  // 2-2
+    for (int i = 0; i < 60 && !Controller::Instance(); ++i) Tick(1);
+    Tick(2);
+    GameObject* arm = nullptr;
+    for (auto* t : platform::World::Current().FindObjectsOfType<platform::Transform>())
+        if (t->GetGameObject().Name() == "Gate arm") arm = &t->GetGameObject();
+    ASSERT_NE(arm, nullptr) << "level 2-2 has its swing gate";
+    auto* body = arm->GetComponent<platform::Rigidbody>();
+    ASSERT_NE(body, nullptr);
+    EXPECT_FALSE(body->IsKinematic()) << "the obstacle frees it";
+    const Vector3 before = arm->GetTransform().Position();
+    TickSeconds(1.0f);
+    const Vector3 after = arm->GetTransform().Position();
+    EXPECT_GT((after - before).Magnitude(), 1.0f) << "the motor turns it";
+    EXPECT_NEAR(after.y, before.y, 0.2f) << "it turns about its upright post";
 }
 
 TEST_F(WaterTest, MannequinsStayUnlessTheRemoteSwitchRemovesThem) {
@@ -803,6 +931,104 @@ TEST_F(PoolTest, FlagSwitchesTurnTheirObjectsOffOnlyForTheirValue) {
     sw._gameObjects = {&o};
     Tick(1);
     EXPECT_FALSE(o.ActiveSelf());
+}
+
+// The flags reach the player's car in a level run, never a rival's.
+TEST_F(PoolTest, TheSteeringFlagsReshapeThePlayersCarSteeringOnly) {
+    const float atSpeed = 22.0f;  // m/s, a key of the shipped curves
+    const float authoredLimit = 0.07f, referenceLimit = 0.14f;
+    const float authoredOpposite = 90.0f, referenceOpposite = 140.0f;  // at 20° off the travel
+    struct Case {
+        const char* limitFlag;
+        const char* oppositeFlag;
+        float limit, opposite;
+    } cases[] = {
+        {nullptr, nullptr, authoredLimit, authoredOpposite},
+        {"0", "0", authoredLimit, authoredOpposite},
+        {"100", nullptr, referenceLimit, authoredOpposite},
+        {"50", "50", (authoredLimit + referenceLimit) / 2, (authoredOpposite + referenceOpposite) / 2},
+        {"150", "-20", referenceLimit, authoredOpposite},
+        {"fast", "100", authoredLimit, referenceOpposite},
+    };
+    for (const auto& c : cases) {
+        RemoteConfig::ResetForTesting();
+        if (c.limitFlag) RemoteConfig::SetFlag("controllability_at_max_speed", c.limitFlag);
+        if (c.oppositeFlag) RemoteConfig::SetFlag("controllability_in_opposite_to_movement_direction", c.oppositeFlag);
+        RemoteConfig::Init();
+        const std::string what = std::string(c.limitFlag ? c.limitFlag : "missing") + "/" +
+                                 (c.oppositeFlag ? c.oppositeFlag : "missing");
+        Controller* run = StartLevel1();
+        ASSERT_NE(run, nullptr) << what;
+        Tick(3);
+        UpgradableCarController* car = run->CurrentCar();
+        ASSERT_NE(car, nullptr);
+        auto* experiment = car->GetComponent<SteeringCurveExperiment>();
+        ASSERT_NE(experiment, nullptr) << what;
+        EXPECT_TRUE(experiment->Applied()) << what;
+        EXPECT_NEAR(car->Steer.SteerLimitCurve.Evaluate(atSpeed), c.limit, 1e-4f) << what;
+        EXPECT_NEAR(car->Steer.SteerChangeSpeedFromVelocity.Evaluate(20.0f), c.opposite, 1e-3f) << what;
+        // The car's authored curve still holds its lower speeds: only the keys move.
+        EXPECT_NEAR(car->Steer.SteerLimitCurve.Evaluate(0.0f), 1.0f, 1e-4f) << what;
+        // A rival given the experiment keeps its steering.
+        auto templ = UpgradableCarController::MakeTemplate("Velk86_Stock");
+        ASSERT_TRUE(templ.has_value());
+        GameObject& rival = platform::Instantiate(*templ, Vector3{30, 0.3f, 5}, platform::Quaternion::identity);
+        auto* bot = rival.GetComponent<UpgradableCarController>();
+        ASSERT_NE(bot, nullptr);
+        bot->isBot = true;
+        rival.AddComponent<SteeringCurveExperiment>();
+        Tick(2);
+        EXPECT_NEAR(bot->Steer.SteerLimitCurve.Evaluate(atSpeed), authoredLimit, 1e-4f) << what;
+        EXPECT_NEAR(bot->Steer.SteerChangeSpeedFromVelocity.Evaluate(20.0f), authoredOpposite, 1e-3f) << what;
+    }
+}
+
+// On the road: at 22 m/s a full right turns the front wheels by the car's
+// limit there (0.07 of the 30° lock as shipped), further as the flag rises.
+class SteeringFlagDrive : public car_driving::CarDriving {
+protected:
+    void TearDown() override { RemoteConfig::ResetForTesting(); }
+};
+
+TEST_F(SteeringFlagDrive, TheFlagTurnsTheFrontWheelsFurtherAtSpeed) {
+    struct Case {
+        const char* flag;
+        float limit;
+    } cases[] = {{nullptr, 0.07f}, {"0", 0.07f}, {"50", 0.105f}, {"100", 0.14f}};
+    float x = -75.0f;
+    for (const auto& c : cases) {
+        Remote("controllability_at_max_speed", c.flag);
+        auto& car = Spawn("Velk86_Stock", true, platform::Quaternion::identity, {x, 0.02f, 0});
+        x += 50.0f;
+        car.GetGameObject().AddComponent<SteeringCurveExperiment>().Apply(car);
+        Run(1.0f);
+        driver->throttle = 0.3f;
+        Run(0.5f);
+        driver->throttle = 0.0f;
+        driver->steer = 1.0f;
+        for (int i = 0; i < 60; ++i) {
+            car_driving::HoldVelocity(car, {0, 0, 22.0f});
+            world.Tick(car_driving::kStep);
+        }
+        const char* what = c.flag ? c.flag : "missing";
+        EXPECT_NEAR(car.CurrentSteerAngle(), car.Steer.MaxSteerAngle * c.limit, 0.3f) << what;
+        EXPECT_NEAR(car.SteeringWheels().front()->GetWheelCollider()->SteerAngle(), car.CurrentSteerAngle(), 1e-3f) << what;
+        driver->steer = 0.0f;
+    }
+}
+
+// A curve whose keys lie at other speeds than the reference's is not blended key by key.
+TEST_F(PoolTest, AReferenceWithOtherKeyTimesLeavesTheCarsCurveAndWarns) {
+    Remote("controllability_at_max_speed", "100");
+    auto& o = GameObject::Create("Car");
+    o.AddComponent<platform::Rigidbody>();
+    auto& car = o.AddComponent<Velk::CarController>();
+    car.Steer.SteerLimitCurve = platform::AnimationCurve({{0, 1, 0, 0}, {4, 1, 0, 0}, {6, 0.63f, 0, 0}});
+    auto& experiment = GameObject::Create("Experiment").AddComponent<SteeringCurveExperiment>();
+    platform::LogCapture log;
+    EXPECT_FALSE(experiment.Apply(car));
+    EXPECT_FLOAT_EQ(car.Steer.SteerLimitCurve.Evaluate(4.0f), 1.0f);
+    EXPECT_TRUE(log.Contains("other key times", platform::LogLevel::Warning));
 }
 
 TEST(CurveExperiment, MovesTheCarsCurveTowardTheReferenceByTheClampedPercentage) {

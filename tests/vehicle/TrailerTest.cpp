@@ -1,4 +1,4 @@
-// Towing: a two-wheeled trailer parked behind a car is found by its
+// Towing: the game's two-wheeled trailer parked behind a car is found by its
 // coupling trigger, coupled with the trailer key, pulled in to the tow ball,
 // towed, and left standing with its brakes on when uncoupled; a coupling
 // that breaks lets the car go.
@@ -10,13 +10,12 @@
 #include "platform/scene/Template.h"
 #include "platform/physics/Layers.h"
 #include "vehicle/TrailerController.h"
+#include "vehicle/TrailerTemplate.h"
 
 using namespace Velk;
 using namespace car_driving;
 
 namespace {
-
-constexpr float kTrailerMass = 250.0f;
 
 class Towing : public CarDriving {
 protected:
@@ -24,62 +23,10 @@ protected:
         CarDriving::SetUp();
         platform::Layers::EnsureLoaded();
         car = &Spawn("Velk86_Stock", true);
-        // The tow ball just inside the car's rear, where its body collider ends.
-        float rear = 0.0f;
-        for (auto* box : car->GetComponentsInChildren<platform::BoxCollider>())
-            rear = std::min(rear, box->Center().z - box->Size().z * 0.5f);
-        auto& ball = platform::GameObject::Create("Tow ball", &car->GetTransform());
-        ball.GetTransform().SetLocalPosition({0, 0.45f, rear + 0.05f});
-        car->TrailerConnectorPosition = &ball.GetTransform();
-        car->TrailerConnectorMask = 1 << platform::Layers::NameToLayer("Trigger");
-        trailer = &MakeTrailer({0, 0.05f, rear - 0.3f - 2.0f});
-    }
-
-    // A 250 kg box on two wheels, its coupling 2 m ahead of its axle and
-    // 0.3 m behind the tow ball, resting on a stand at the nose.
-    TrailerController& MakeTrailer(Vector3 at) {
-        platform::Template trailerTemplate{"Trailer", [](platform::GameObject& root) { BuildTrailer(root); }};
-        return *platform::Instantiate(trailerTemplate, at, Quaternion::identity).GetComponent<TrailerController>();
-    }
-
-    static void BuildTrailer(platform::GameObject& root) {
-        auto& rb = root.AddComponent<platform::Rigidbody>();
-        rb.SetMass(kTrailerMass);
-        rb.SetCenterOfMass({0, 0.5f, 0.3f});
-        auto& body = platform::GameObject::Create("Body", &root.GetTransform());
-        body.AddComponent<platform::BoxCollider>().SetSize({1.6f, 0.6f, 2.6f});
-        body.AddComponent<platform::MeshFilter>().SetSharedMesh(platform::Mesh::CreateCube({1.6f, 0.6f, 2.6f}));
-        body.AddComponent<platform::MeshRenderer>();
-        body.GetTransform().SetLocalPosition({0, 0.8f, 0.2f});
-        auto& coupling = platform::GameObject::Create("Coupling", &root.GetTransform());
-        coupling.GetTransform().SetLocalPosition({0, 0.45f, 2.0f});
-        coupling.SetLayer(platform::Layers::NameToLayer("Trigger"));
-        auto& trigger = coupling.AddComponent<platform::SphereCollider>();
-        trigger.SetRadius(0.6f);
-        trigger.SetIsTrigger(true);
-        auto& stand = platform::GameObject::Create("Stand", &root.GetTransform());
-        stand.GetTransform().SetLocalPosition({0, 0.2f, 1.8f});
-        stand.AddComponent<platform::BoxCollider>().SetSize({0.15f, 0.4f, 0.15f});
-
-        auto& t = root.AddComponent<TrailerController>();
-        t.VehicleName = "Trailer";
-        t.TrailerConnectorPosition = &coupling.GetTransform();
-        t.TrailerSupportObject = &stand;
-        t.DisconnectedSupportPosition = {0, 0.2f, 1.8f};
-        t.ConnectedSupportPosition = {0, 0.55f, 1.8f};
-        for (float x : {-0.85f, 0.85f}) {
-            auto& go = platform::GameObject::Create(x < 0 ? "Left wheel" : "Right wheel", &root.GetTransform());
-            go.GetTransform().SetLocalPosition({x, 0.33f, 0});
-            auto& wc = go.AddComponent<platform::WheelCollider>();
-            wc.SetRadius(0.33f);
-            wc.SetMass(15.0f);
-            wc.SetSuspensionDistance(0.2f);
-            wc.SetCenter({0, 0.15f, 0});
-            wc.SetSuspensionSpring({18000.0f, 1500.0f, 0.5f});
-            auto& wheel = go.AddComponent<Wheel>();
-            wheel.MaxBrakeTorque = 800.0f;
-            t.Wheels.emplace_back(&wheel);
-        }
+        const platform::Transform& ball = TrailerTemplate::FitTowBall(*car);
+        // The game's trailer, its coupling 0.3 m behind the tow ball, resting on its stand.
+        const Vector3 at{0, 0.05f, ball.LocalPosition().z - 0.3f - TrailerTemplate::kCouplingAhead};
+        trailer = platform::Instantiate(TrailerTemplate::Make(), at, Quaternion::identity).GetComponent<TrailerController>();
     }
 
     float CouplingGap() const {

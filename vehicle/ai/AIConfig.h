@@ -35,17 +35,9 @@ struct BaseAIConfigAsset {
     BaseAIConfig AIConfig;
 };
 
+// The level rivals' settings are content/ai/rivals.json (Game::RivalsTuning).
 struct RaceAIConfigAsset : BaseAIConfigAsset {
     Velk::RaceAIConfig RaceAIConfig;
-
-    // The level rivals' settings: on a 14 m road among loose props they keep
-    // more distance and move aside sooner than the defaults would.
-    static std::shared_ptr<const RaceAIConfigAsset> ForRivals() {
-        auto a = std::make_shared<RaceAIConfigAsset>();
-        a->RaceAIConfig.Aggressiveness = 0.3f;
-        a->RaceAIConfig.ChangeHorizontalOffsetSpeed = 8.0f;
-        return a;
-    }
 };
 
 }  // namespace Velk

@@ -6,7 +6,9 @@
 #include <limits>
 
 #include "platform/core/Log.h"
+#include "platform/core/Random.h"
 #include "platform/core/Time.h"
+#include "platform/physics/Collider.h"
 #include "platform/physics/Physics.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/scene/GameObject.h"
@@ -43,6 +45,49 @@ void BaseAIControl::SetVertical(float v) {
     v = Finite(v);
     acceleration_ = std::max(v, 0.0f);
     brakeReverse_ = std::max(-v, 0.0f);
+}
+
+namespace {
+AITrigger* TriggerOf(platform::Collider& c) {
+    auto* t = c.GetGameObject().GetComponent<AITrigger>();
+    return t && t->Enabled() ? t : nullptr;
+}
+}  // namespace
+
+void BaseAIControl::OnTriggerEnter(platform::Collider& other) {
+    AITrigger* t = TriggerOf(other);
+    if (!t) return;
+    if (t == activeTrigger_.Get()) {
+        ++insideActive_;
+        return;
+    }
+    ChangeTrigger(t);
+}
+
+void BaseAIControl::OnTriggerExit(platform::Collider& other) {
+    AITrigger* t = other.GetGameObject().GetComponent<AITrigger>();
+    if (!t || t != activeTrigger_.Get()) return;
+    if (--insideActive_ <= 0) ChangeTrigger(nullptr);
+}
+
+void BaseAIControl::ChangeTrigger(AITrigger* next) {
+    AITrigger* old = activeTrigger_.Get();
+    if (old && old->Boost() && boost_) boost_ = false;
+    activeTrigger_ = next;
+    hadTrigger_ = next != nullptr;
+    insideActive_ = next ? 1 : 0;
+    if (next && next->Boost() && platform::Random::Value01() < next->BoostProbability) boost_ = true;
+}
+
+float BaseAIControl::ZoneLimited(float limit) {
+    // A zone removed while the car was in it lets the car go.
+    if (hadTrigger_ && !activeTrigger_) {
+        hadTrigger_ = false;
+        insideActive_ = 0;
+        boost_ = false;
+    }
+    AITrigger* zone = activeTrigger_.Get();
+    return zone && zone->LimitsSpeed() ? std::min(limit, zone->SpeedLimit) : limit;
 }
 
 bool BaseAIControl::Bind() {
@@ -205,6 +250,7 @@ void RaceAIControl::Step() {
     // Moved far from its progress point (a respawn, a push): find itself again.
     if ((ProgressPoint.Position - GetTransform().Position()).SqrMagnitude() > 30.0f * 30.0f) Relocate();
     AdvanceProgress(speed * dt);
+    SpeedLimit = ZoneLimited(SpeedLimit);
     if (reverse_) {
         reverseTimer_ += dt;
         if (reverseTimer_ >= BaseAIConfig.ReverseTime) {

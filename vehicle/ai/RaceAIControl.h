@@ -14,6 +14,7 @@
 #include "vehicle/ICarControl.h"
 #include "vehicle/ai/AIConfig.h"
 #include "vehicle/ai/AIPath.h"
+#include "vehicle/ai/AITrigger.h"
 #include "vehicle/damage/VehicleDamageController.h"
 
 namespace platform {
@@ -46,9 +47,16 @@ public:
     // Before the car's own step reads the pedals.
     int ExecutionOrder() const override { return -200; }
 
+    // The zone the car is in (boost, speed), or none.
+    AITrigger* ActiveTrigger() const { return activeTrigger_.Get(); }
+    void OnTriggerEnter(platform::Collider& other) override;
+    void OnTriggerExit(platform::Collider& other) override;
+
 protected:
     // Takes the car on this object and becomes its control; false without a settings asset.
     bool Bind();
+    // `limit` held down to the active zone's speed.
+    float ZoneLimited(float limit);
     // Every value the car reads is finite and within its range.
     void Sanitize();
 
@@ -56,6 +64,13 @@ protected:
     bool handBrake_ = false, boost_ = false;
     platform::Ref<CarController> car_;
     int aiDetectionMask_ = 0;
+
+private:
+    void ChangeTrigger(AITrigger* next);
+    platform::Ref<AITrigger> activeTrigger_;
+    // The car's colliders inside the active zone: it has left when none is.
+    int insideActive_ = 0;
+    bool hadTrigger_ = false;
 };
 
 class PositioningAIControl : public BaseAIControl {

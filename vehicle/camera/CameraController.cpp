@@ -1,5 +1,6 @@
 #include "vehicle/camera/CameraController.h"
 
+#include <algorithm>
 #include <cmath>
 #include <span>
 
@@ -45,6 +46,13 @@ constexpr float kMinSpeedToFollowBackwardTravel = 8.0f;
 constexpr float kMinHeightAboveTop = 0.35f;
 // Gap the camera keeps to the car's bounds, past the near clip plane.
 constexpr float kClearance = 0.25f;
+// A loose prop this long on some side hides the car and the camera comes in
+// front of it; bricks, boxes, barrels and shards fly through the view.
+constexpr float kMinPropSizeThatHides = 1.5f;
+// The low sight line starts this share of the car's half height under its middle.
+constexpr float kLowRayShare = 0.7f;
+// m/s the camera goes back out once nothing hides the car.
+constexpr float kBackOutSpeed = 8.0f;
 }  // namespace
 
 const CameraPreset* CameraController::ActivePreset() const {
@@ -403,31 +411,66 @@ bool CameraController::CheckObstacles() {
     if (!holder || !p) return false;
     if (p->CheckObstacles) {
         const Vector3 root = GetTransform().Position();
-        Vector3 dir = holder->Position() - root;
+        // Where the view puts the camera, not where last frame's pull left it.
+        const platform::Transform* parent = holder->Parent();
+        const Vector3 wanted = parent ? parent->TransformPoint(localCameraPos_ + currentShakeCameraPos_) : holder->Position();
+        Vector3 dir = wanted - root;
         dir = dir.Magnitude() < 0.00001f ? Vector3::zero : dir.Normalized();
         const float length = rayDistance_ - 0.2f;
+        float nearest = 0.0f;
         if (dir != Vector3::zero && length > 0.0f) {
-            int n = platform::Physics::RaycastNonAlloc(root + dir * 0.2f, dir, std::span(hits_), length, ObstacleMask.value,
-                                                       platform::QueryTriggerInteraction::Ignore);
-            const platform::RaycastHit* closest = nullptr;
-            for (int i = 0; i < n; ++i) {
-                const auto& hit = hits_[static_cast<std::size_t>(i)];
-                const platform::Collider* c = hit.GetCollider();
-                // Loose props (bodies) may pass through the view; walls may not.
-                if (!c || c->IsTrigger() || c->AttachedRigidbody()) continue;
-                if (!closest || hit.distance < closest->distance) closest = &hit;
-            }
-            if (closest) {
-                Vector3 toRoot = root - closest->point;
-                holder->SetPosition(toRoot.Magnitude() < DistanceToObstacle
-                                        ? root
-                                        : closest->point + toRoot.Normalized() * DistanceToObstacle);
+            const bool blocked = NearestBlocker(root, dir, length, nearest);
+            // In at once; back out at a pace, so a bar the car has just passed
+            // under does not snap the view in and out.
+            const float eased = pulledIn_ >= 0.0f ? pulledIn_ + kBackOutSpeed * Time::DeltaTime() : length + 1.0f;
+            const float target = blocked ? std::max(0.0f, nearest - DistanceToObstacle) : length + 1.0f;
+            pulledIn_ = std::min(target, eased);
+            if (pulledIn_ < Vector3::Distance(root, wanted)) {
+                holder->SetPosition(root + dir * pulledIn_);
                 return true;
             }
         }
     }
+    pulledIn_ = -1.0f;
     holder->SetLocalPosition(localCameraPos_ + currentShakeCameraPos_);
     return false;
+}
+
+bool CameraController::BlocksTheView(const platform::Collider& c) {
+    if (c.IsTrigger()) return false;
+    if (!c.AttachedRigidbody()) return true;
+    const Vector3 size = c.GetBounds().Size();
+    return std::max({size.x, size.y, size.z}) >= kMinPropSizeThatHides;
+}
+
+bool CameraController::NearestBlocker(Vector3 root, Vector3 dir, float length, float& nearest) {
+    bool found = false;
+    // Two sight lines: the car's middle, and low on the car, where a bar fallen
+    // on its posts or a barrier hides the wheels while the middle still shows.
+    Vector3 low = Vector3::zero;
+    if (VehicleController* v = Vehicle()) low = v->GetTransform().Up() * (-kLowRayShare * v->Bounds().extents.y);
+    for (const bool fromLow : {false, true}) {
+        if (fromLow && low == Vector3::zero) continue;
+        const Vector3 from = root + low * (fromLow ? 1.0f : 0.0f);
+        const Vector3 to = root + dir * (length + 0.2f);
+        Vector3 along = to - from;
+        const float span = along.Magnitude();
+        if (span < 0.3f) continue;
+        along = along / span;
+        const int n = platform::Physics::RaycastNonAlloc(from + along * 0.2f, along, std::span(hits_), span - 0.2f,
+                                                         ObstacleMask.value, platform::QueryTriggerInteraction::Ignore);
+        for (int i = 0; i < n; ++i) {
+            const auto& hit = hits_[static_cast<std::size_t>(i)];
+            const platform::Collider* c = hit.GetCollider();
+            if (!c || !BlocksTheView(*c)) continue;
+            // How far out along the view the blocker stands.
+            const float d = std::max(0.0f, Vector3::Dot(hit.point - root, dir));
+            if (!found || d < nearest) nearest = d;
+            found = true;
+            break;  // sorted by distance: the first that blocks is the nearest on this ray
+        }
+    }
+    return found;
 }
 
 void CameraController::ApplyLean() {

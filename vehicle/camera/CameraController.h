@@ -77,6 +77,10 @@ private:
     void KeepOutOfCar();
     platform::Routine SoftMove(bool checkObstacles);
     bool CheckObstacles();
+    // Distance out along `dir` from `root` of the nearest thing that hides the
+    // car from a camera `length` out; false when the view is clear.
+    bool NearestBlocker(platform::Vector3 root, platform::Vector3 dir, float length, float& nearest);
+    static bool BlocksTheView(const platform::Collider& c);
     void ApplyLean();
     void UpdateShake(float dt, float speed);
     void OnCarReset();
@@ -101,7 +105,8 @@ private:
     platform::Vector3 currentShakeCameraPos_;
     platform::Vector3 targetShakeCameraPos_;
     float rayDistance_ = 0.0f;
-    std::array<platform::RaycastHit, 4> hits_{};
+    float pulledIn_ = -1.0f;  // distance out the camera is held in front of something; -1: not held
+    std::array<platform::RaycastHit, 8> hits_{};
     bool manualRotation_ = false;
     platform::Ref<CarController> subscribedCar_;
     platform::SubscriptionId trailerSubscription_ = 0;

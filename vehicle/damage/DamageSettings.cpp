@@ -54,6 +54,9 @@ DamageSettings::DamageSettings() {
     Tailgate = {30.0f, 6000.0f};
     FrontBumper = {12.0f, 2500.0f};
     RearBumper = {12.0f, 2500.0f};
+    // Hinge loads barely grow with the speed of a hit: the blows a hanging
+    // part takes are what bring the panels at the ends of the car down.
+    Hood.TearForce = FrontBumper.TearForce = RearBumper.TearForce = 150.0f;
 }
 
 std::optional<DamageSettings> DamageSettings::FromJson(const JsonValue& json, const std::string& source,

@@ -309,14 +309,28 @@ std::shared_ptr<const CarSoundSet> SoundBank::ForCar(std::string_view carType) {
         r.Float(*json, "WindSoundMaxSpeed", s->WindSoundMaxSpeed, false, 0.0f);
         r.LogErrors();
     }
-    platform::Log::Info(Format("Sound for {0}: {1} engine loops, made in {2} ms ({3} clips in {4} ms so far)", carType,
-                               s->EngineLoops.size(), static_cast<int>((TheStats().seconds - before) * 1000.0),
-                               TheStats().clips, static_cast<int>(TheStats().seconds * 1000.0)));
+    platform::Log::Info(Format("Sound for {0}: {1} engine loops, set up in {2} ms (samples are made when first played)",
+                               carType, s->EngineLoops.size(), static_cast<int>((TheStats().seconds - before) * 1000.0)));
     sets.emplace(std::string(carType), s);
     return s;
 }
 
-double SoundBank::SecondsSpentMaking() { return TheStats().seconds; }
-int SoundBank::ClipsMade() { return TheStats().clips; }
+ClipPtr SoundBank::EffectClip(const std::string& name) {
+    // Names asked for before, found or not: a bad name is reported once.
+    static std::map<std::string, ClipPtr, std::less<>> asked;
+    if (auto it = asked.find(name); it != asked.end()) return it->second;
+    ClipPtr clip;
+    if (auto json = platform::DataAssets::LoadJson("sound/effects")) {
+        JsonFieldReader r("content/sound/effects.json");
+        EffectsReader e(*json, r, true);
+        clip = e.Clip(name, "Clips");
+        Finish(r, nullptr);
+    }
+    asked.emplace(name, clip);
+    return clip;
+}
+
+double SoundBank::SecondsSpentMaking() { return SoundSynth::SecondsMaking(); }
+int SoundBank::ClipsMade() { return SoundSynth::ClipsMade(); }
 
 }  // namespace Velk

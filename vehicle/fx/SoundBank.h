@@ -62,6 +62,10 @@ public:
     // its own file gets the effects only, with errors logged for bad files.
     static std::shared_ptr<const CarSoundSet> ForCar(std::string_view carType);
 
+    // One clip of the effects file's "Clips" by name (made once and kept);
+    // null, with one error logged, for a name the file does not hold.
+    static ClipPtr EffectClip(const std::string& name);
+
     // Checks an effects file without making its clips; errors logged.
     static bool CheckEffects(const platform::JsonValue& json, const std::string& source,
                              std::vector<std::string>* errors = nullptr);
@@ -71,7 +75,7 @@ public:
     static bool ReadEngine(const platform::JsonValue& json, const std::string& source, EngineSoundParams& base,
                            std::vector<EngineLoopData>& loops, float& minPitch, float& maxPitch,
                            std::vector<std::string>* errors = nullptr);
-    // Seconds spent making clips so far, and how many.
+    // Seconds spent making clips' samples so far, and how many (made on first play).
     static double SecondsSpentMaking();
     static int ClipsMade();
 };

@@ -1,6 +1,7 @@
 #include "vehicle/fx/SoundSynth.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 
 namespace Velk {
@@ -112,15 +113,23 @@ void SoundSynth::Normalize(std::vector<float>& s, float peak) {
     for (float& v : s) v *= k;
 }
 
+std::size_t SoundSynth::EngineFrames(const EngineSoundParams& p) {
+    const int cylinders = std::clamp(p.Cylinders, 1, 16);
+    const float gap = kRate / std::max(1.0f, p.FiringFrequency());  // samples between firings
+    // Whole engine cycles, so the loop closes on a cycle boundary.
+    const float cycle = gap * static_cast<float>(cylinders);
+    const std::size_t cycles = std::max<std::size_t>(1, static_cast<std::size_t>(std::lround(SamplesOf(p.Seconds) / cycle)));
+    return static_cast<std::size_t>(std::lround(static_cast<float>(cycles) * cycle));
+}
+
+std::size_t SoundSynth::ShapedFrames(const ShapedSoundParams& p) { return SamplesOf(p.Seconds); }
+
 std::vector<float> SoundSynth::EngineSamples(const EngineSoundParams& p) {
     const int cylinders = std::clamp(p.Cylinders, 1, 16);
     const float fire = std::max(1.0f, p.FiringFrequency());
     const float gap = kRate / fire;  // samples between firings
     const float load = std::clamp(p.Load, 0.0f, 1.0f);
-    // Whole engine cycles, so the loop closes on a cycle boundary.
-    const float cycle = gap * static_cast<float>(cylinders);
-    const std::size_t cycles = std::max<std::size_t>(1, static_cast<std::size_t>(std::lround(SamplesOf(p.Seconds) / cycle)));
-    const std::size_t length = static_cast<std::size_t>(std::lround(static_cast<float>(cycles) * cycle));
+    const std::size_t length = EngineFrames(p);
     const std::size_t fadeIn = std::min<std::size_t>(length, static_cast<std::size_t>(0.03f * kRate));
     const std::size_t total = length + fadeIn;
     Rng rng(p.Seed * 7919u + static_cast<std::uint32_t>(cylinders));
@@ -250,12 +259,41 @@ std::vector<float> SoundSynth::ShapedSamples(const ShapedSoundParams& p) {
     return out;
 }
 
+namespace {
+
+struct MakeStats {
+    int clips = 0;
+    double seconds = 0.0;
+};
+MakeStats& Made() {
+    static MakeStats m;
+    return m;
+}
+
+template <typename Make>
+std::vector<float> Counted(Make make) {
+    const auto start = std::chrono::steady_clock::now();
+    std::vector<float> s = make();
+    Made().seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    ++Made().clips;
+    return s;
+}
+
+}  // namespace
+
+// Deferred: the samples are made when a device first plays the clip, never
+// for a silent run or a car that is parked out of the way.
 std::shared_ptr<platform::AudioClip> SoundSynth::EngineLoop(const std::string& name, const EngineSoundParams& p) {
-    return platform::AudioClip::Create(name, 1, kFrequency, EngineSamples(p));
+    return platform::AudioClip::CreateDeferred(name, 1, kFrequency, static_cast<int>(EngineFrames(p)),
+                                               [p] { return Counted([&] { return EngineSamples(p); }); });
 }
 
 std::shared_ptr<platform::AudioClip> SoundSynth::Shaped(const std::string& name, const ShapedSoundParams& p) {
-    return platform::AudioClip::Create(name, 1, kFrequency, ShapedSamples(p));
+    return platform::AudioClip::CreateDeferred(name, 1, kFrequency, static_cast<int>(ShapedFrames(p)),
+                                               [p] { return Counted([&] { return ShapedSamples(p); }); });
 }
+
+int SoundSynth::ClipsMade() { return Made().clips; }
+double SoundSynth::SecondsMaking() { return Made().seconds; }
 
 }  // namespace Velk

@@ -69,8 +69,15 @@ public:
 
     static std::vector<float> EngineSamples(const EngineSoundParams& p);
     static std::vector<float> ShapedSamples(const ShapedSoundParams& p);
+    // Frames the samples above will have (known without making them).
+    static std::size_t EngineFrames(const EngineSoundParams& p);
+    static std::size_t ShapedFrames(const ShapedSoundParams& p);
+    // Clips whose samples are made on first use (when a device plays them).
     static std::shared_ptr<platform::AudioClip> EngineLoop(const std::string& name, const EngineSoundParams& p);
     static std::shared_ptr<platform::AudioClip> Shaped(const std::string& name, const ShapedSoundParams& p);
+    // Clips whose samples have been made so far, and the time spent on them.
+    static int ClipsMade();
+    static double SecondsMaking();
 
     // Makes a loop seamless: the tail of `extra` samples beyond `length` is
     // cross-faded into the head, so the last sample runs into the first.

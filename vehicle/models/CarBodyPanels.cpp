@@ -48,15 +48,12 @@ void AddTub(PanelMeshBuilder& mesh, const TubShape& t, float spacing) {
                 });
 }
 
-void AddPanel(CarModelContext& ctx, const std::string& name, PanelMeshBuilder& mesh) {
-    auto& o = ctx.AddObject(name, *ctx.body, Vector3::zero);
-    ctx.AddMesh(o, mesh, Vector3::zero, ctx.materials.paint, true);
-    ctx.parts.panels.push_back({name, &o.GetTransform(), ctx.LastFilter()});
-}
-
 }  // namespace
 
 void BuildBodyPanels(CarModelContext& ctx) {
+    // The fixed panels never move apart, so they are one mesh (one draw, one
+    // shadow caster); each still dents where it is hit.
+    PanelMeshBuilder shell;
     const CarBodyLayout& L = ctx.layout;
     const CarBodyPlan& s = ctx.plan;
     const float corner = s.cabin.cornerRadius;
@@ -75,7 +72,7 @@ void BuildBodyPanels(CarModelContext& ctx) {
         t.frontNoseRadius = 0.05f;
         PanelMeshBuilder m;
         AddTub(m, t, ctx.spacing);
-        AddPanel(ctx, "Body_Front", m);
+        shell.Append(m);
     }
     {
         const bool trunk = !L.UprightBack();
@@ -92,7 +89,7 @@ void BuildBodyPanels(CarModelContext& ctx) {
         t.rearNoseRadius = 0.05f;
         PanelMeshBuilder m;
         AddTub(m, t, ctx.spacing);
-        AddPanel(ctx, "Body_Rear", m);
+        shell.Append(m);
     }
     {
         TubShape t;
@@ -104,7 +101,7 @@ void BuildBodyPanels(CarModelContext& ctx) {
         t.bottomRadius = 0.02f;
         PanelMeshBuilder m;
         AddTub(m, t, ctx.spacing);
-        AddPanel(ctx, "Floor", m);
+        shell.Append(m);
     }
     if (L.zDoorRear - L.zBodyRearFront > 0.02f) {
         for (int side = -1; side <= 1; side += 2) {
@@ -118,7 +115,7 @@ void BuildBodyPanels(CarModelContext& ctx) {
                          const float x = L.HalfWidth(z) - L.doorThickness * w;
                          return Vector3{side * x, y, z};
                      });
-            AddPanel(ctx, side < 0 ? "Quarter_L" : "Quarter_R", m);
+            shell.Append(m);
         }
     }
 
@@ -156,7 +153,7 @@ void BuildBodyPanels(CarModelContext& ctx) {
             roof.AddBeam(at(belt, z), at(top, z), Vector3::forward, L.pillarWidth, 0.06f, pillarCells);
         }
     }
-    AddPanel(ctx, "Roof", roof);
+    shell.Append(roof);
 
     if (!s.cargoWindows) {
         for (int side = -1; side <= 1; side += 2) {
@@ -172,9 +169,12 @@ void BuildBodyPanels(CarModelContext& ctx) {
                          const float x = L.GlassX(y) + 0.01f - L.panelThickness * w;
                          return Vector3{side * x, y, z};
                      });
-            AddPanel(ctx, side < 0 ? "LoadWall_L" : "LoadWall_R", m);
+            shell.Append(m);
         }
     }
+    auto& o = ctx.AddObject("Body_Shell", *ctx.body, Vector3::zero);
+    ctx.AddMesh(o, shell, Vector3::zero, ctx.materials.paint, true);
+    ctx.parts.panels.push_back({"Body_Shell", &o.GetTransform(), ctx.LastFilter()});
 }
 
 }  // namespace Velk

@@ -14,7 +14,9 @@ using platform::Vector3;
 
 namespace {
 
-void AddSeat(CarModelContext& ctx, platform::Transform& cabin, const std::string& name, Vector3 at, float width) {
+// The seat's shape goes into `interior` (cabin space); its object only marks where it is.
+void AddSeat(CarModelContext& ctx, PanelMeshBuilder& interior, platform::Transform& cabin, const std::string& name,
+             Vector3 at, float width) {
     const CarBodyLayout& L = ctx.layout;
     const float roofRoom = L.roofEdgeY - 0.12f - at.y;
     const float backHeight = std::clamp(roofRoom * 0.75f, 0.35f, 0.62f);
@@ -30,8 +32,8 @@ void AddSeat(CarModelContext& ctx, platform::Transform& cabin, const std::string
     if (width < 0.7f)
         m.AddBlock(backBase + recline * Vector3{0, backHeight + 0.09f, 0}, {0.24f, 0.16f, 0.08f}, recline);
     m.Translate(at);
+    interior.Append(m);
     GameObject& seat = ctx.AddObject(name, cabin, at);
-    ctx.AddMesh(seat, m, at, ctx.materials.interior, false);
     ctx.parts.seats.push_back(&seat.GetTransform());
 }
 
@@ -48,9 +50,12 @@ void BuildCabin(CarModelContext& ctx) {
     const float driverX = -inner * 0.47f;
     const float seatZ = L.zRoofFront - 0.35f;
     const float seatY = L.floorTop + std::clamp(belt - L.floorTop - 0.35f, 0.12f, 0.3f);
-    AddSeat(ctx, cabin.GetTransform(), "Seat_FL", {driverX, seatY, seatZ}, 0.5f);
-    AddSeat(ctx, cabin.GetTransform(), "Seat_FR", {-driverX, seatY, seatZ}, 0.5f);
-    if (s.doorCount == 4) AddSeat(ctx, cabin.GetTransform(), "Seat_Rear", {0, seatY + 0.02f, seatZ - 0.85f}, 2 * inner * 0.9f);
+    // Seats and dashboard share a material and never move: one mesh, one draw.
+    PanelMeshBuilder interior;
+    AddSeat(ctx, interior, cabin.GetTransform(), "Seat_FL", {driverX, seatY, seatZ}, 0.5f);
+    AddSeat(ctx, interior, cabin.GetTransform(), "Seat_FR", {-driverX, seatY, seatZ}, 0.5f);
+    if (s.doorCount == 4)
+        AddSeat(ctx, interior, cabin.GetTransform(), "Seat_Rear", {0, seatY + 0.02f, seatZ - 0.85f}, 2 * inner * 0.9f);
 
     // Steering wheel ahead of the driver, the column leaning towards the dash.
     const Vector3 wheelAt{driverX, belt + 0.02f, seatZ + 0.48f};
@@ -71,8 +76,8 @@ void BuildCabin(CarModelContext& ctx) {
     sw.AddBlock({0, 0, 0.02f}, {0.08f, 0.08f, 0.05f});
     GameObject& steer = ctx.AddObject("SteeringWheel", cabin.GetTransform(), wheelAt);
     steer.GetTransform().SetLocalRotation(Quaternion::Euler(28.0f, 0, 0));
-    auto& filterOwner = steer;
-    ctx.AddMesh(filterOwner, sw, Vector3::zero, ctx.materials.trim, false);
+    // Inside the cabin nothing here shows in the sun's shadow.
+    ctx.AddMesh(steer, sw, Vector3::zero, ctx.materials.trim, false, CarShade::None).castShadows = false;
     ctx.parts.steeringWheel = &steer.GetTransform();
 
     // Dashboard between the wheel and the windscreen base.
@@ -83,8 +88,10 @@ void BuildCabin(CarModelContext& ctx) {
         const float z = zBack + (zFront - zBack) * w;
         return Vector3{(2 * u - 1) * inner, belt - 0.2f + (0.24f - 0.05f * w) * v, z};
     });
-    ctx.AddMesh(ctx.AddObject("Dashboard", cabin.GetTransform(), Vector3::zero), dash, Vector3::zero,
-                ctx.materials.interior, false);
+    interior.Append(dash);
+    ctx.AddMesh(ctx.AddObject("Interior", cabin.GetTransform(), Vector3::zero), interior, Vector3::zero,
+                ctx.materials.interior, false, CarShade::Interior)
+        .castShadows = false;
 }
 
 }  // namespace Velk

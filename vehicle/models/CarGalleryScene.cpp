@@ -1,5 +1,9 @@
 #include "vehicle/models/CarGalleryScene.h"
 
+#include <cstdlib>
+
+#include "platform/core/Log.h"
+
 #include "platform/render/Camera.h"
 #include "platform/render/Light.h"
 #include "platform/render/Material.h"
@@ -23,6 +27,8 @@ void BuildCarGallery() {
     camObj.GetTransform().LookAt(Vector3{-1.0f, 0.6f, 0.0f});
     auto& cam = camObj.AddComponent<Camera>();
     cam.fieldOfView = 42.0f;
+    // CRUMPLE_GALLERY_CAR=<name>: the camera close to that car's front corner, at eye height.
+    const char* closeUp = std::getenv("CRUMPLE_GALLERY_CAR");
 
     auto& sunObj = GameObject::Create("Sun");
     sunObj.GetTransform().SetRotation(Quaternion::Euler(48.0f, 30.0f, 0.0f));
@@ -48,7 +54,14 @@ void BuildCarGallery() {
         car.GetTransform().SetPosition({x, 0, z});
         car.GetTransform().SetRotation(Quaternion::Euler(0, 215.0f, 0));
         CarModelBuilder::Build(*CarBodyPlan::Preset(names[i]), car);
+        if (closeUp && names[i] == closeUp) {
+            const Vector3 at{x, 0.7f, z};
+            camObj.GetTransform().SetPosition(at + car.GetTransform().TransformDirection({2.6f, 0.9f, 4.2f}));
+            camObj.GetTransform().LookAt(at);
+        }
     }
+    if (closeUp && !CarBodyPlan::Preset(closeUp))
+        Log::WarningFormat("[CarGallery] No car called {0}; the camera shows them all", closeUp);
 }
 
 void RegisterCarGalleryScene(World& world) {

@@ -26,7 +26,7 @@ void AddFixedPane(CarModelContext& ctx, CarGlassKind kind, const std::string& na
         return Vector3::LerpUnclamped(a, b, v) + n * (t * w);
     });
     GameObject& o = ctx.AddObject(name, *ctx.body, mid);
-    auto& r = ctx.AddMesh(o, m, mid, ctx.materials.glass, true);
+    auto& r = ctx.AddMesh(o, m, mid, ctx.materials.glass, true, CarShade::None);
     r.castShadows = false;
     ctx.parts.glass.push_back({kind, CarSide::Centre, name, &o.GetTransform(), &r});
 }
@@ -66,7 +66,7 @@ void AddLamp(CarModelContext& ctx, CarLampKind kind, CarSide side, const std::st
         return centre + Vector3{(u - 0.5f) * size.x, (v - 0.5f) * size.y, (w - 0.5f) * size.z};
     });
     GameObject& o = ctx.AddObject(name, *ctx.body, centre);
-    auto& r = ctx.AddMesh(o, m, centre, std::move(material), true);
+    auto& r = ctx.AddMesh(o, m, centre, std::move(material), true, CarShade::None);
     r.castShadows = false;
     ctx.parts.lamps.push_back({kind, side, name, &o.GetTransform(), &r, on});
 }
@@ -105,7 +105,8 @@ void BuildLamps(CarModelContext& ctx) {
         const float gw = std::max(0.2f, fw - 0.1f - lampW - 0.04f);
         grille.AddBlock({0, fy, fz - 0.005f}, {2 * gw, std::min(lampH * 1.1f, frontSpace * 0.8f), 0.03f});
         GameObject& o = ctx.AddObject("Grille", *ctx.body, Vector3::zero);
-        ctx.AddMesh(o, grille, Vector3::zero, mat.grille, true);
+        // Flat on the front face, inside the body's own shadow.
+        ctx.AddMesh(o, grille, Vector3::zero, mat.grille, true).castShadows = false;
     }
 
     // Rear: a cluster under the trunk lid, or a band under an upright tailgate.

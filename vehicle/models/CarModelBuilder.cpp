@@ -1,8 +1,11 @@
 #include "vehicle/models/CarModelBuilder.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
 
 #include "platform/core/Log.h"
+#include "platform/render/ContactShadow.h"
 #include "vehicle/models/CarModelPieces.h"
 
 namespace Velk {
@@ -15,9 +18,13 @@ using platform::Vector3;
 
 namespace {
 
-std::shared_ptr<Material> Make(ShaderKind kind, Color color, const std::string& name, float smoothness) {
+// `reflectivity` is the share of the sky mirrored head-on; `metallic` 1 is bare metal.
+std::shared_ptr<Material> Make(ShaderKind kind, Color color, const std::string& name, float smoothness,
+                               float reflectivity = 0.0f, float metallic = 0.0f) {
     auto m = Material::Create(kind, color, name);
     m->smoothness = smoothness;
+    m->reflectivity = reflectivity;
+    m->metallic = metallic;
     return m;
 }
 
@@ -25,16 +32,19 @@ std::shared_ptr<Material> Make(ShaderKind kind, Color color, const std::string& 
 
 CarMaterials CarMaterials::For(const CarBodyPlan& plan) {
     CarMaterials m;
-    m.paint = Make(ShaderKind::Lit, plan.bodyColor, plan.name + "_Paint", 0.7f);
-    m.trim = Make(ShaderKind::Lit, plan.trimColor, plan.name + "_Trim", 0.3f);
-    m.chrome = Make(ShaderKind::Lit, {0.82f, 0.83f, 0.85f, 1}, plan.name + "_Chrome", 0.9f);
-    m.rubber = Make(ShaderKind::Lit, {0.07f, 0.07f, 0.075f, 1}, plan.name + "_Tyre", 0.1f);
-    m.rim = Make(ShaderKind::Lit, plan.rimColor, plan.name + "_Rim", 0.8f);
+    // Paint under a clear coat; chrome bare metal, the rims mostly; rubber and the
+    // cabin matt; tinted glass that mirrors the sky more the flatter it is seen.
+    m.paint = Make(ShaderKind::Lit, plan.bodyColor, plan.name + "_Paint", 0.8f, 0.05f);
+    m.trim = Make(ShaderKind::Lit, plan.trimColor, plan.name + "_Trim", 0.35f, 0.03f);
+    m.chrome = Make(ShaderKind::Lit, {0.86f, 0.87f, 0.89f, 1}, plan.name + "_Chrome", 0.92f, 0.9f, 1.0f);
+    m.rubber = Make(ShaderKind::Lit, {0.085f, 0.085f, 0.09f, 1}, plan.name + "_Tyre", 0.12f, 0.02f);
+    // Painted alloy: part metal, so a rim still reads in a dim room.
+    m.rim = Make(ShaderKind::Lit, plan.rimColor, plan.name + "_Rim", 0.72f, 0.5f, 0.6f);
     m.interior = Make(ShaderKind::Lit, plan.interiorColor, plan.name + "_Interior", 0.2f);
-    m.grille = Make(ShaderKind::Lit, {0.05f, 0.05f, 0.055f, 1}, plan.name + "_Grille", 0.4f);
-    m.glass = Make(ShaderKind::Transparent, {0.16f, 0.22f, 0.28f, 0.55f}, plan.name + "_Glass", 0.95f);
+    m.grille = Make(ShaderKind::Lit, {0.05f, 0.05f, 0.055f, 1}, plan.name + "_Grille", 0.4f, 0.03f);
+    m.glass = Make(ShaderKind::Transparent, {0.14f, 0.19f, 0.24f, 0.38f}, plan.name + "_Glass", 0.95f, 0.08f);
     auto lamp = [&](Color lens, Color glow, const char* what) {
-        auto l = Make(ShaderKind::Emissive, lens, plan.name + "_" + what, 0.9f);
+        auto l = Make(ShaderKind::Emissive, lens, plan.name + "_" + what, 0.9f, 0.06f);
         l->emissionColor = glow;
         return l;
     };
@@ -56,8 +66,45 @@ GameObject& CarModelContext::AddObject(const std::string& name, platform::Transf
     return o;
 }
 
+platform::Color32 OcclusionColor(float ao) {
+    const float c = std::pow(std::isfinite(ao) ? std::clamp(ao, 0.0f, 1.0f) : 1.0f, 1.0f / 2.2f);
+    const auto b = static_cast<std::uint8_t>(std::lround(c * 255.0f));
+    return {b, b, b, 255};
+}
+
+namespace {
+
+float Smooth01(float a, float b, float v) {
+    const float t = platform::Mathf::InverseLerp(a, b, v);
+    return t * t * (3.0f - 2.0f * t);
+}
+
+// `offset` takes the mesh's vertices back to model space.
+void Shade(platform::Mesh& mesh, Vector3 offset, CarShade shade, const CarBodyPlan& plan, const CarBodyLayout& L) {
+    if (shade == CarShade::None) return;
+    const auto& v = mesh.Vertices();
+    const auto& n = mesh.Normals();
+    std::vector<platform::Color32> colors(v.size());
+    const float ground = plan.groundClearance, belt = plan.cabin.beltHeight;
+    for (std::size_t i = 0; i < v.size(); ++i) {
+        const float y = v[i].y + offset.y;
+        const float down = i < n.size() ? std::max(0.0f, -n[i].y) : 0.0f;
+        float ao = 1.0f;
+        if (shade == CarShade::Body) {
+            // The road hides the sky from the sills and the underside.
+            ao = (0.62f + 0.38f * Smooth01(ground - 0.02f, ground + 0.5f, y)) * (1.0f - 0.45f * down);
+        } else {
+            ao = 0.5f + 0.5f * Smooth01(L.floorTop, belt + 0.25f, y);
+        }
+        colors[i] = OcclusionColor(ao);
+    }
+    mesh.SetColors(std::move(colors));
+}
+
+}  // namespace
+
 platform::MeshRenderer& CarModelContext::AddMesh(GameObject& object, PanelMeshBuilder& mesh, Vector3 origin,
-                                                 std::shared_ptr<Material> material, bool shell) {
+                                                 std::shared_ptr<Material> material, bool shell, CarShade shade) {
     if (shell)
         for (const Vector3& v : mesh.Vertices()) {
             if (!hasBounds) {
@@ -68,8 +115,21 @@ platform::MeshRenderer& CarModelContext::AddMesh(GameObject& object, PanelMeshBu
         }
     mesh.Translate(-origin);
     auto& filter = object.AddComponent<platform::MeshFilter>();
-    filter.SetMesh(mesh.Build(object.Name()));
+    auto built = mesh.Build(object.Name());
+    Shade(*built, origin, shade, plan, layout);
+    filter.SetMesh(std::move(built));
     parts.vertexCount += mesh.VertexCount();
+    lastFilter_ = &filter;
+    auto& renderer = object.AddComponent<platform::MeshRenderer>();
+    renderer.SetSharedMaterial(std::move(material));
+    return renderer;
+}
+
+platform::MeshRenderer& CarModelContext::AddSharedMesh(GameObject& object, std::shared_ptr<platform::Mesh> mesh,
+                                                       std::shared_ptr<Material> material) {
+    auto& filter = object.AddComponent<platform::MeshFilter>();
+    // Set as this object's own mesh, so nothing copies it per wheel.
+    filter.SetMesh(std::move(mesh));
     lastFilter_ = &filter;
     auto& renderer = object.AddComponent<platform::MeshRenderer>();
     renderer.SetSharedMaterial(std::move(material));
@@ -112,6 +172,13 @@ CarModelParts CarModelBuilder::Build(const CarBodyPlan& plan, GameObject& root) 
     BuildLamps(ctx);
     BuildCabin(ctx);
     BuildWheels(ctx);
+    // The car sits on the road: a soft dark patch under it, from the shell's box.
+    auto& contact = root.AddComponent<platform::ContactShadow>();
+    contact.center = {parts.bodyBounds.center.x, 0.0f, parts.bodyBounds.center.z};
+    contact.halfWidth = plan.width * 0.5f;
+    contact.halfLength = parts.bodyBounds.extents.z;
+    contact.height = std::max(0.4f, plan.cabin.beltHeight * 0.6f);
+    contact.strength = 0.7f;
     return parts;
 }
 

@@ -20,6 +20,10 @@ struct CarMaterials {
     static CarMaterials For(const CarBodyPlan& plan);
 };
 
+// Baked into a mesh's vertex colours: how little of the sky reaches each
+// point (low on the body, under it, deep in the cabin).
+enum class CarShade { None, Body, Interior };
+
 class CarModelContext {
 public:
     CarModelContext(const CarBodyPlan& plan, platform::GameObject& root, CarModelParts& parts);
@@ -40,7 +44,11 @@ public:
     // Gives `object` a renderer drawing `mesh` (built in model space, moved so
     // `origin` is its zero). `shell` adds it to the body's measured box.
     platform::MeshRenderer& AddMesh(platform::GameObject& object, PanelMeshBuilder& mesh, platform::Vector3 origin,
-                                    std::shared_ptr<platform::Material> material, bool shell);
+                                    std::shared_ptr<platform::Material> material, bool shell,
+                                    CarShade shade = CarShade::Body);
+    // A renderer drawing a mesh other objects draw too (never dented: wheels).
+    platform::MeshRenderer& AddSharedMesh(platform::GameObject& object, std::shared_ptr<platform::Mesh> mesh,
+                                          std::shared_ptr<platform::Material> material);
     platform::MeshFilter* LastFilter() const { return lastFilter_; }
 
     bool hasBounds = false;
@@ -66,5 +74,11 @@ void AddSideGlass(CarModelContext& ctx, CarSide side, const std::string& name, p
 // rim's face looks towards +X, or -X when `mirrored`.
 void AddTyre(PanelMeshBuilder& mesh, const CarBodyPlan& plan, bool mirrored);
 void AddRim(PanelMeshBuilder& mesh, const CarBodyPlan& plan, bool mirrored);
+// Darkens the inner sidewall of a tyre and the set-back parts of a rim
+// (wheel space, axle along X; `outward` +1 or -1 is the side the rim faces).
+void ShadeTyre(platform::Mesh& mesh, const CarBodyPlan& plan);
+void ShadeRim(platform::Mesh& mesh, const CarBodyPlan& plan, float outward);
+// Linear occlusion (1 open sky) as a vertex colour; the shader reads vertex colours as sRGB.
+platform::Color32 OcclusionColor(float ao);
 
 }  // namespace Velk

@@ -88,7 +88,7 @@ void AddPane(CarModelContext& ctx, CarGlassKind kind, CarSide side, const std::s
     });
     const Vector3 origin = (p00 + p11) * 0.5f;
     GameObject& o = ctx.AddObject(name, parent, origin, parentOrigin);
-    auto& r = ctx.AddMesh(o, m, origin, ctx.materials.glass, true);
+    auto& r = ctx.AddMesh(o, m, origin, ctx.materials.glass, true, CarShade::None);
     r.castShadows = false;
     ctx.parts.glass.push_back({kind, side, name, &o.GetTransform(), &r});
 }
@@ -111,7 +111,7 @@ void AddSideGlass(CarModelContext& ctx, CarSide side, const std::string& name, p
     });
     const Vector3 origin{sx * L.GlassX(belt), belt, (zRear + zFront) * 0.5f};
     GameObject& o = ctx.AddObject(name, parent, origin, parentOrigin);
-    auto& r = ctx.AddMesh(o, m, origin, ctx.materials.glass, true);
+    auto& r = ctx.AddMesh(o, m, origin, ctx.materials.glass, true, CarShade::None);
     r.castShadows = false;
     ctx.parts.glass.push_back({CarGlassKind::SideWindow, side, name, &o.GetTransform(), &r});
 }
@@ -157,7 +157,9 @@ void BuildDoors(CarModelContext& ctx) {
             // Handle, and on the front doors a mirror.
             PanelMeshBuilder handle;
             handle.AddBlock({sx * (L.HalfWidth(d.zRear) + 0.004f), belt - 0.09f, d.zRear + 0.13f}, {0.014f, 0.025f, 0.12f});
-            ctx.AddMesh(ctx.AddObject("Handle", t, anchor, anchor), handle, anchor, ctx.materials.chrome, false);
+            // Handles and mirrors are too small for the sun's shadow map: no caster draws.
+            ctx.AddMesh(ctx.AddObject("Handle", t, anchor, anchor), handle, anchor, ctx.materials.chrome, false)
+                .castShadows = false;
             if (d.front) {
                 PanelMeshBuilder mirror;
                 const float zm = d.zFront - 0.12f;
@@ -165,7 +167,8 @@ void BuildDoors(CarModelContext& ctx) {
                 mirror.AddBeam({sx * (x - 0.02f), belt + 0.03f, zm}, {sx * (x + 0.07f), belt + 0.05f, zm},
                                Vector3::up, 0.03f, 0.03f);
                 mirror.AddBlock({sx * (x + 0.10f), belt + 0.07f, zm - 0.01f}, {0.12f, 0.085f, 0.05f});
-                ctx.AddMesh(ctx.AddObject("Mirror", t, anchor, anchor), mirror, anchor, ctx.materials.trim, false);
+                ctx.AddMesh(ctx.AddObject("Mirror", t, anchor, anchor), mirror, anchor, ctx.materials.trim, false)
+                    .castShadows = false;
             }
         }
     }

@@ -63,22 +63,60 @@ void AddRim(PanelMeshBuilder& mesh, const CarBodyPlan& s, bool mirrored) {
     mesh.AddRevolved(cap, 16);
 }
 
+void ShadeTyre(platform::Mesh& mesh, const CarBodyPlan& s) {
+    const float rim = RimRadius(s);
+    std::vector<platform::Color32> colors;
+    colors.reserve(mesh.Vertices().size());
+    for (const Vector3& v : mesh.Vertices()) {
+        // The sidewall darkens towards the rim, where the arch and the rim hide the sky.
+        const float r = std::sqrt(v.y * v.y + v.z * v.z);
+        const float t = platform::Mathf::InverseLerp(rim, s.wheelRadius, r);
+        colors.push_back(OcclusionColor(0.6f + 0.4f * t));
+    }
+    mesh.SetColors(std::move(colors));
+}
+
+void ShadeRim(platform::Mesh& mesh, const CarBodyPlan& s, float outward) {
+    const float w = s.wheelWidth * 0.5f, face = w * 0.55f;
+    std::vector<platform::Color32> colors;
+    colors.reserve(mesh.Vertices().size());
+    for (const Vector3& v : mesh.Vertices()) {
+        // Set back into the wheel is darker: the barrel behind the spokes sees little sky.
+        const float t = platform::Mathf::InverseLerp(-w * 0.8f, face, v.x * outward);
+        colors.push_back(OcclusionColor(0.35f + 0.65f * t * t));
+    }
+    mesh.SetColors(std::move(colors));
+}
+
 void BuildWheels(CarModelContext& ctx) {
     const CarBodyPlan& s = ctx.plan;
     const CarBodyLayout& L = ctx.layout;
     const char* names[4] = {"Wheel_FL", "Wheel_FR", "Wheel_RL", "Wheel_RR"};
+    // The tyre's section is symmetric, so one tyre serves all four wheels and a
+    // rim each side serves its pair: the renderer draws alike meshes in one call.
+    PanelMeshBuilder tyreShape, rimShape[2];
+    AddTyre(tyreShape, s, false);
+    auto tyre = tyreShape.Build(s.name + "_Tyre");
+    ShadeTyre(*tyre, s);
+    ctx.parts.vertexCount += tyreShape.VertexCount();
+    std::shared_ptr<platform::Mesh> rims[2];
+    for (int side = 0; side < 2; ++side) {
+        const bool left = side == 0;
+        AddRim(rimShape[side], s, left);
+        rims[side] = rimShape[side].Build(s.name + (left ? "_Rim_L" : "_Rim_R"));
+        ShadeRim(*rims[side], s, left ? -1.0f : 1.0f);
+        ctx.parts.vertexCount += rimShape[side].VertexCount();
+    }
     for (int i = 0; i < 4; ++i) {
         const bool front = i < 2, left = i % 2 == 0;
         const float track = front ? s.trackFront : s.trackRear;
         const Vector3 at{(left ? -0.5f : 0.5f) * track, s.wheelRadius, front ? L.zFrontAxle : L.zRearAxle};
         GameObject& wheel = ctx.AddObject(names[i], ctx.root, at);
-        PanelMeshBuilder tyre, rim;
-        AddTyre(tyre, s, left);
-        AddRim(rim, s, left);
-        ctx.AddMesh(ctx.AddObject("Tyre", wheel.GetTransform(), Vector3::zero), tyre, Vector3::zero,
-                    ctx.materials.rubber, false);
-        ctx.AddMesh(ctx.AddObject("Rim", wheel.GetTransform(), Vector3::zero), rim, Vector3::zero, ctx.materials.rim,
-                    false);
+        ctx.AddSharedMesh(ctx.AddObject("Tyre", wheel.GetTransform(), Vector3::zero), tyre, ctx.materials.rubber);
+        // The rim sits inside the tyre's shadow; only the tyre casts one.
+        ctx.AddSharedMesh(ctx.AddObject("Rim", wheel.GetTransform(), Vector3::zero), rims[left ? 0 : 1],
+                          ctx.materials.rim)
+            .castShadows = false;
         CarWheelPart& part = ctx.parts.wheels[static_cast<std::size_t>(i)];
         part.name = names[i];
         part.front = front;

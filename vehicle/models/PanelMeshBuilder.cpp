@@ -118,6 +118,14 @@ void PanelMeshBuilder::Transform(int firstVertex, Quaternion rotation, Vector3 o
         vertices_[i] = rotation * (vertices_[i] + offset);
 }
 
+void PanelMeshBuilder::Append(const PanelMeshBuilder& other) {
+    if (&other == this) return;
+    const auto base = static_cast<std::uint32_t>(vertices_.size());
+    vertices_.insert(vertices_.end(), other.vertices_.begin(), other.vertices_.end());
+    indices_.reserve(indices_.size() + other.indices_.size());
+    for (std::uint32_t i : other.indices_) indices_.push_back(base + i);
+}
+
 std::shared_ptr<platform::Mesh> PanelMeshBuilder::Build(std::string name) const {
     auto mesh = std::make_shared<platform::Mesh>(std::move(name));
     mesh->SetVertices(vertices_);

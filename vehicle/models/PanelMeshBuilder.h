@@ -40,6 +40,9 @@ public:
     // Moves, then turns, the vertices added from `firstVertex` on.
     void Transform(int firstVertex, platform::Quaternion rotation, platform::Vector3 offset);
     void Translate(platform::Vector3 offset) { Transform(0, platform::Quaternion::identity, offset); }
+    // Adds another builder's pieces (same space, nothing welded): parts that
+    // share a material and never move apart draw as one mesh.
+    void Append(const PanelMeshBuilder& other);
     const std::vector<platform::Vector3>& Vertices() const { return vertices_; }
 
     int VertexCount() const { return static_cast<int>(vertices_.size()); }

@@ -55,6 +55,11 @@ float CarStateUI::LampAlpha(float current, bool lit, float dt) {
     return lit ? 1.0f : Mathf::MoveTowards(current, 0.0f, 10.0f * dt);
 }
 
+Color CarStateUI::LampTextColor(float lampAlpha, Color unlit, Color lit) {
+    // A switch, not a blend: half way the two colours would both be grey on grey.
+    return lampAlpha >= 0.5f ? lit : unlit;
+}
+
 // -------------------------------------------------------------- lifecycle
 
 void CarStateUI::Awake() {
@@ -116,8 +121,7 @@ bool CarStateUI::Initialize(VehicleController* vehicle) {
         engine->GetGameObject().SetActive(part != nullptr);
         if (part) Subscribe(*part, *engine);
     }
-    for (const auto* lamp : {&ABSIcon, &TCSIcon, &HandbrakeIcon})
-        if (auto* img = lamp->Get()) img->SetAlpha(0.0f);
+    for (const auto* lamp : {&ABSIcon, &TCSIcon, &HandbrakeIcon}) Lamp(*lamp, false, 1.0f);
     shownGear_.clear();
     speedTimer_ = 0.0f;
     return true;
@@ -150,13 +154,18 @@ void CarStateUI::Blend(float dt) {
     const bool done = blendT_ >= 1.0f;
     const Color c = done ? blendTo_ : Color::Lerp(blendFrom_, blendTo_, blendT_);
     if (auto* t = CurrentGearText.Get()) t->SetColor(c);
-    if (auto* i = GearCircleImage.Get()) i->SetColor(c);
+    // The circle keeps its own faint alpha: at the text's full alpha the gear vanished, white on white.
+    if (auto* i = GearCircleImage.Get()) i->SetColor(Color(c.r, c.g, c.b, i->Alpha()));
     if (auto* i = ArrowImage.Get()) i->SetColor(c);
     if (done) blending_ = false;
 }
 
 void CarStateUI::Lamp(const platform::Ref<platform::Image>& icon, bool lit, float dt) {
-    if (auto* img = icon.Get()) img->SetAlpha(LampAlpha(img->Alpha(), lit, dt));
+    auto* img = icon.Get();
+    if (!img) return;
+    img->SetAlpha(LampAlpha(img->Alpha(), lit, dt));
+    if (auto* caption = img->GetComponentInChildren<platform::Text>(true))
+        caption->SetColor(LampTextColor(img->Alpha(), UnlitLampTextColor, LitLampTextColor));
 }
 
 void CarStateUI::Update() {

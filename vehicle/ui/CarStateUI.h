@@ -48,6 +48,9 @@ public:
     platform::Ref<platform::Image> BoostFillImage;
     float ZeroBoostFillAmount = 0.0f, MaxBoostFillAmount = 1.0f;
     platform::Ref<platform::Image> ABSIcon, TCSIcon, HandbrakeIcon;
+    // A lamp's caption (its child text): light on the dark plate while unlit,
+    // dark on the lit colour.
+    platform::Color UnlitLampTextColor{0.78f, 0.8f, 0.84f, 1}, LitLampTextColor{0.05f, 0.05f, 0.05f, 1};
     platform::Ref<platform::Image> WheelImageRef;
     platform::Ref<platform::Image> EngineImage;
     platform::Color FullHPPartColor{0.3f, 0.85f, 0.35f, 1}, HightHPPartColor{0.95f, 0.85f, 0.2f, 1},
@@ -68,6 +71,8 @@ public:
                                      platform::Color low, platform::Color dead);
     // A lamp's opacity one frame on: 1 while lit, else fading by 10 a second.
     static float LampAlpha(float current, bool lit, float dt);
+    // The caption's colour for a lamp at that opacity: unlit below half, lit from half up.
+    static platform::Color LampTextColor(float lampAlpha, platform::Color unlit, platform::Color lit);
     platform::Color PartColor(float healthPercent) const;
     RpmState CurrentRpmState() const { return rpmState_; }
     const std::vector<platform::Ref<platform::Image>>& WheelImages() const { return wheelImages_; }

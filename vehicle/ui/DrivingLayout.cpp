@@ -99,6 +99,7 @@ const Color kGas{0.2f, 0.7f, 0.3f, 0.55f};
 const Color kBrake{0.85f, 0.25f, 0.2f, 0.55f};
 const Color kSteer{0.25f, 0.45f, 0.85f, 0.5f};
 const Color kAux{0.15f, 0.15f, 0.2f, 0.55f};
+const Color kLampPlate{0.16f, 0.17f, 0.2f, 1};
 
 struct Pedals {
     ButtonCustom *gas, *brake, *handBrake, *boost;
@@ -125,6 +126,34 @@ Controls& WithPedals(Controls& c, RectTransform& scheme) {
     c.BoostBtn = p.boost;
     return c;
 }
+
+RectTransform& RectOf(Component& c) { return *c.GetComponent<RectTransform>(); }
+
+// A caption that shrinks to stay inside its button in every language.
+Text& FitCaption(Text& t) {
+    t.horizontalOverflow = HorizontalWrapMode::Wrap;
+    t.resizeTextForBestFit = true;
+    t.resizeTextMinSize = 12;
+    t.resizeTextMaxSize = t.fontSize;
+    t.GetRectTransform().SetOffsetMin({4, 2});
+    t.GetRectTransform().SetOffsetMax({-4, -2});
+    return t;
+}
+
+// A button a finger taps (not one held while driving), placed from the top left.
+Button& Key(RectTransform& parent, const std::string& name, Vector2 position, Vector2 size,
+            const char* captionKey = nullptr, float captionSize = 24) {
+    Image& bg = Shape(parent, name, nullptr, Color(0.1f, 0.12f, 0.18f, 0.8f));
+    bg.raycastTarget = true;
+    Place(bg.GetRectTransform(), {0, 1}, position, size);
+    auto& b = bg.GetGameObject().AddComponent<Button>();
+    b.targetGraphic = &bg;
+    if (captionKey) FitCaption(Caption(bg.GetRectTransform(), "Caption", Localization::Translate(captionKey), captionSize));
+    return b;
+}
+
+constexpr int kMoreKeys = 5;
+constexpr float kMoreKeyWidth = 120, kMoreKeyGap = 8, kKeyHeight = 56, kSecondRow = -258;
 
 RectTransform& Scheme(RectTransform& safe, const std::string& name) {
     RectTransform& rt = CreateUIObject(name, &safe);
@@ -178,7 +207,9 @@ MobileUI& DrivingLayout::BuildMobileControls(CarControllerInput& input, PlayerCo
         auto& c = WithPedals(s.GetGameObject().AddComponent<SteerWheelControls>(), s);
         Image& wheel = Shape(s, "SteeringWheel", Ring(), Color(0.9f, 0.9f, 0.95f, 0.6f));
         wheel.raycastTarget = true;
-        Place(wheel.GetRectTransform(), {0, 0}, {0, 0}, {250, 250});
+        Place(wheel.GetRectTransform(), {0, 0}, {125, 125}, {250, 250});
+        // Turned about its middle: about the corner it swung off its place as it turned.
+        wheel.GetRectTransform().SetPivot({0.5f, 0.5f});
         // A spoke and a top mark show how far the wheel is turned.
         Image& spoke = Shape(wheel.GetRectTransform(), "Spoke", nullptr, Color(0.9f, 0.9f, 0.95f, 0.6f));
         Place(spoke.GetRectTransform(), {0.5f, 0.5f}, {0, 0}, {200, 18}).SetPivot({0.5f, 0.5f});
@@ -188,23 +219,34 @@ MobileUI& DrivingLayout::BuildMobileControls(CarControllerInput& input, PlayerCo
         ui.AllControls.emplace_back(&c);
     }
 
-    // Top left, under the overlay's read-outs and clear of the steering wheel: the
-    // scheme switch shows the scheme in use.
-    Image& bg = Shape(safe, "Controls", nullptr, Color(0.1f, 0.12f, 0.18f, 0.8f));
-    bg.raycastTarget = true;
-    Place(bg.GetRectTransform(), {0, 1}, {0, -182}, {250, 64});
-    auto& next = bg.GetGameObject().AddComponent<Button>();
-    next.targetGraphic = &bg;
+    // Top left, under the overlay's read-outs (its bonus pills end 186 below the top of
+    // this area) and clear of the steering wheel: the scheme switch shows the scheme in use.
+    Button& next = Key(safe, "Controls", {0, -194}, {250, kKeyHeight});
     ui.SelectNextControl = &next;
-    ui.CurrentControlText = &Caption(bg.GetRectTransform(), "Scheme", "", 21);
+    ui.CurrentControlText = &FitCaption(Caption(RectOf(next), "Scheme", "", 21));
+    ui.ChangeViewBtn = &Key(safe, "Camera", {0, kSecondRow}, {160, kKeyHeight}, "controls.camera");
 
-    Image& camBg = Shape(safe, "Camera", nullptr, Color(0.1f, 0.12f, 0.18f, 0.8f));
-    camBg.raycastTarget = true;
-    Place(camBg.GetRectTransform(), {0, 1}, {0, -254}, {160, 64});
-    auto& cam = camBg.GetGameObject().AddComponent<Button>();
-    cam.targetGraphic = &camBg;
-    Caption(camBg.GetRectTransform(), "Caption", Localization::Translate("controls.camera"), 24);
-    ui.ChangeViewBtn = &cam;
+    // Beside the camera button, the switch of the panel that holds the rest in a row:
+    // level with the top-left buttons, above the pedals and the wheel, which it never covers.
+    Button& more = Key(safe, "MoreControls", {170, kSecondRow}, {110, kKeyHeight});
+    ui.MoreControlsBtn = &more;
+    ui.MoreControlsText = &FitCaption(Caption(RectOf(more), "Caption", "", 21));
+    RectTransform& panel = CreateUIObject("More controls", &safe);
+    Place(panel, {0, 1}, {290, kSecondRow}, {kMoreKeys * (kMoreKeyWidth + kMoreKeyGap), kKeyHeight});
+    ui.MoreControlsPanel = &panel.GetGameObject();
+    struct MoreKey {
+        const char* name;
+        const char* caption;
+        platform::Ref<Button> MobileUI::*slot;
+    };
+    const MoreKey keys[kMoreKeys] = {{"NextGear", "controls.gear_up", &MobileUI::NextGearBtn},
+                                     {"PrevGear", "controls.gear_down", &MobileUI::PrevGearBtn},
+                                     {"SwitchLights", "controls.lights", &MobileUI::SwitchLightsBtn},
+                                     {"ResetCar", "controls.reset", &MobileUI::ResetCarBtn},
+                                     {"RestoreCar", "overlay.respawn", &MobileUI::RestoreCarBtn}};
+    for (int i = 0; i < kMoreKeys; ++i)
+        ui.*keys[i].slot = &Key(panel, keys[i].name, {i * (kMoreKeyWidth + kMoreKeyGap), 0}, {kMoreKeyWidth, kKeyHeight},
+                                keys[i].caption, 20);
 
     go.SetActive(true);
     return ui;
@@ -295,11 +337,14 @@ CarStateUI& DrivingLayout::BuildDashboard(PlayerController& player) {
     hud.BoostStateGO = &boostBack.GetGameObject();
     hud.BoostFillImage = &boostFill;
 
-    // Lamps along the top edge of the panel.
-    auto lamp = [&](const char* name, const char* text, float x, Color c) -> Image& {
-        Image& img = Shape(p, name, nullptr, c);
-        Place(img.GetRectTransform(), {0.5f, 1}, {x, -4}, {54, 22});
-        Caption(img.GetRectTransform(), "Lamp text", text, 15, Color(0.05f, 0.05f, 0.05f, 1));
+    // Lamps along the top edge of the panel, each on an opaque plate so its caption
+    // reads the same over any scenery while it is dark.
+    auto lamp = [&](const std::string& name, const char* text, float x, Color c) -> Image& {
+        Image& plate = Shape(p, name + " plate", nullptr, kLampPlate);
+        Place(plate.GetRectTransform(), {0.5f, 1}, {x, -4}, {54, 22});
+        Image& img = Shape(plate.GetRectTransform(), name, nullptr, c);
+        img.GetRectTransform().StretchToParent();
+        Caption(img.GetRectTransform(), "Lamp text", text, 15, hud.UnlitLampTextColor);
         return img;
     };
     hud.HandbrakeIcon = &lamp("Hand brake lamp", "(P)", -60, Color(0.95f, 0.25f, 0.2f, 1));

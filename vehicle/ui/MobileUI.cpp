@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 
+#include "kit/save/SaveAdapter.h"
 #include "progress/FlagController.h"
 #include "progress/SaveController.h"
 #include "platform/core/Log.h"
@@ -16,6 +17,7 @@
 #include "vehicle/InputHelper.h"
 #include "vehicle/PlayerController.h"
 #include "vehicle/Settings.h"
+#include "vehicle/damage/RespawnPointSource.h"
 #include "vehicle/ui/MobileControls.h"
 
 namespace Velk {
@@ -65,6 +67,9 @@ void MobileUI::Start() {
     wire(ChangeViewBtn, &CarControllerInput::ChangeView);
     wire(ResetCarBtn, &CarControllerInput::ResetCar);
     wire(RestoreCarBtn, &CarControllerInput::RestoreCar);
+    if (MoreControlsBtn)
+        MoreControlsBtn->onClick.Subscribe(*this, [this] { SetMoreControlsOpen(!moreOpen_); });
+    ShowMoreControls(RuvuveroderadUra::SaveSystem::SaveAdapter::GetBool(MoreControlsOpenKey, false));
     if (ExitFromCar) {
         PlayerController* p = Player.Get();
         const bool canLeave = p && p->CanExitFromCar;
@@ -74,6 +79,26 @@ void MobileUI::Start() {
                 if (auto* p = Player.Get()) p->ExitFromCar();
             });
     }
+}
+
+void MobileUI::Update() {
+    // Without a respawn point the car's restore does nothing: no button for it.
+    if (auto* restore = RestoreCarBtn.Get()) {
+        const bool show = Velk::RespawnPointSource::Instance() != nullptr;
+        if (restore->GetGameObject().ActiveSelf() != show) restore->GetGameObject().SetActive(show);
+    }
+}
+
+void MobileUI::SetMoreControlsOpen(bool open) {
+    RuvuveroderadUra::SaveSystem::SaveAdapter::SetBool(MoreControlsOpenKey, open, true);
+    ShowMoreControls(open);
+}
+
+void MobileUI::ShowMoreControls(bool open) {
+    moreOpen_ = open;
+    if (auto* panel = MoreControlsPanel.Get()) panel->SetActive(open);
+    if (auto* text = MoreControlsText.Get())
+        text->SetText(platform::Localization::Translate(open ? "controls.more.close" : "controls.more.open"));
 }
 
 void MobileUI::Select(int index) {

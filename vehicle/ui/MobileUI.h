@@ -1,7 +1,9 @@
 #pragma once
 // The phone's driving controls: picks the control scheme (saved between
 // runs), cycles it with the `Controls` button and wires the action buttons.
-// Active only on a phone (or --mobile).
+// Active only on a phone (or --mobile). The buttons a driver needs now and
+// then (gears, lights, reset, respawn) wait in a panel that `MoreControls`
+// opens and closes; whether it is open is saved.
 #include <string>
 #include <vector>
 
@@ -10,6 +12,7 @@
 
 namespace platform {
 class Button;
+class GameObject;
 class Text;
 }  // namespace platform
 
@@ -30,9 +33,20 @@ public:
     platform::Ref<platform::Button> SelectNextControl;
     platform::Ref<platform::Button> NextGearBtn, PrevGearBtn, SwitchLightsBtn, ChangeViewBtn, ResetCarBtn,
         RestoreCarBtn, ExitFromCar;
+    // The panel of the secondary buttons, its switch and the switch's caption.
+    platform::Ref<platform::Button> MoreControlsBtn;
+    platform::Ref<platform::GameObject> MoreControlsPanel;
+    platform::Ref<platform::Text> MoreControlsText;
+    static constexpr const char* MoreControlsOpenKey = "MobileMoreControlsOpen";
 
     void Awake() override;
     void Start() override;
+    // The respawn button shows only where a respawn can happen.
+    void Update() override;
+
+    // Opens or closes the panel and saves the choice.
+    void SetMoreControlsOpen(bool open);
+    bool MoreControlsOpen() const { return moreOpen_; }
 
     void Select(int index);
     void SelectNext();
@@ -45,8 +59,10 @@ public:
     static MobileUI* Active();
 
 private:
+    void ShowMoreControls(bool open);
     int selectedIndex_ = 0;
     bool started_ = false;
+    bool moreOpen_ = false;
 };
 
 }  // namespace Velk

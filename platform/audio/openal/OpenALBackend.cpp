@@ -79,12 +79,15 @@ public:
         if (clip.backendData) return static_cast<ALBuffer*>(clip.backendData.get())->name;
         auto b = std::make_shared<ALBuffer>();
         alGenBuffers(1, &b->name);
-        std::vector<ALshort> pcm(clip.Samples().size());
+        const std::vector<float>& samples = clip.Samples();
+        std::vector<ALshort> pcm(samples.size());
         for (std::size_t i = 0; i < pcm.size(); ++i)
-            pcm[i] = static_cast<ALshort>(std::lround(std::clamp(clip.Samples()[i], -1.0f, 1.0f) * 32767.0f));
+            pcm[i] = static_cast<ALshort>(std::lround(std::clamp(samples[i], -1.0f, 1.0f) * 32767.0f));
         alBufferData(b->name, clip.Channels() == 2 ? AL_FORMAT_STEREO16 : AL_FORMAT_MONO16, pcm.data(),
                      static_cast<ALsizei>(pcm.size() * sizeof(ALshort)), clip.Frequency());
         clip.backendData = b;
+        // The device keeps its own copy; a made clip can make its samples again.
+        clip.ReleaseSamples();
         return b->name;
     }
 

@@ -154,7 +154,8 @@ struct GLRenderBackend::Impl {
     struct {
         GLint viewProj, shadowVP, uvst, tex, shadow, color, emission, mode, smooth, camPos, ambient, hasSun, sunDir,
             sunColor, shadows, shadowStrength, shadowTexel, lightCount, lightPos, lightColor, lightDir, fogMode,
-            fogParams, fogColor, splatST, layerCount, lightMask, sunLit, saturation;
+            fogParams, fogColor, splatST, layerCount, lightMask, sunLit, saturation, reflect, metal, skyTop, skyHorizon,
+            skyClouds, contactCount, contactPos, contactAxes, contactStrength;
     } u{};
 
     GLint Loc(GLuint p, const char* n) { return glGetUniformLocation(p, n); }
@@ -194,6 +195,15 @@ struct GLRenderBackend::Impl {
         u.lightMask = Loc(scene, "uLightMask");
         u.sunLit = Loc(scene, "uSunLit");
         u.saturation = Loc(scene, "uSaturation");
+        u.reflect = Loc(scene, "uReflect");
+        u.metal = Loc(scene, "uMetal");
+        u.skyTop = Loc(scene, "uSkyTop");
+        u.skyHorizon = Loc(scene, "uSkyHorizon");
+        u.skyClouds = Loc(scene, "uSkyClouds");
+        u.contactCount = Loc(scene, "uContactCount");
+        u.contactPos = Loc(scene, "uContactPos");
+        u.contactAxes = Loc(scene, "uContactAxes");
+        u.contactStrength = Loc(scene, "uContactStrength");
         // Texture units: 0 main, 1 shadow map, 2 terrain weights, 3..6 terrain layers.
         glUseProgram(scene);
         glUniform1i(Loc(scene, "uControl"), kControlUnit);
@@ -327,6 +337,8 @@ struct GLRenderBackend::Impl {
         glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(idx.size() * sizeof(std::uint32_t)), idx.data(), usage);
         m->gpu = g;
         m->gpuVersion = mesh.Version();
+        // Scenery nobody reads back lives on in the GPU copy only.
+        if (!mesh.isReadable) m->ReleaseCpuCopy();
         return g.get();
     }
 
@@ -400,13 +412,20 @@ struct GLRenderBackend::Impl {
     void SetMaterial(const DrawItem& d) {
         const Material& m = *d.material;
         Color color = m.color, emission = m.emissionColor;
-        float smooth = m.smoothness, saturation = m.saturation;
+        float smooth = m.smoothness, saturation = m.saturation, reflectivity = m.reflectivity, metallic = m.metallic;
         if (d.block) {
             d.block->TryGetColor("_Color", color);
             d.block->TryGetColor("_EmissionColor", emission);
             d.block->TryGetFloat("_Glossiness", smooth);
             d.block->TryGetFloat("_Saturation", saturation);
+            d.block->TryGetFloat("_Reflectivity", reflectivity);
+            d.block->TryGetFloat("_Metallic", metallic);
         }
+        // Unlit shaders mirror nothing; a bad number mirrors nothing either.
+        const bool lit = m.shader == ShaderKind::Lit || m.shader == ShaderKind::Transparent ||
+                         m.shader == ShaderKind::Emissive;
+        glUniform1f(u.reflect, lit && std::isfinite(reflectivity) ? std::clamp(reflectivity, 0.0f, 1.0f) : 0.0f);
+        glUniform1f(u.metal, std::isfinite(metallic) ? std::clamp(metallic, 0.0f, 1.0f) : 0.0f);
         Color lc = ToLinear(color);
         glUniform4f(u.color, lc.r, lc.g, lc.b, color.a);
         Color le = HdrToLinear(emission);
@@ -599,6 +618,31 @@ void GLRenderBackend::DrawCamera(const CameraFrame& f, RenderStats& stats) {
         glUniform4fv(I.u.lightPos, n, pos);
         glUniform4fv(I.u.lightColor, n, col);
         glUniform4fv(I.u.lightDir, n, dir);
+    }
+    // Reflections see the sky; a camera without one (a room) mirrors its
+    // surroundings as the ambient light and the background colour.
+    Color skyTop = ToLinear(f.sky), skyHorizon = ToLinear(f.horizon);
+    if (f.clearFlags != CameraClearFlags::Skybox) {
+        skyTop = amb;
+        skyHorizon = Color::Lerp(ToLinear(f.background), amb, 0.5f);
+    }
+    glUniform3f(I.u.skyTop, skyTop.r, skyTop.g, skyTop.b);
+    glUniform3f(I.u.skyHorizon, skyHorizon.r, skyHorizon.g, skyHorizon.b);
+    glUniform1f(I.u.skyClouds, f.clouds > 0.0f ? std::min(f.clouds, 1.0f) : 0.0f);
+    const int contacts = std::min<int>(static_cast<int>(f.contactShadows.size()), kMaxContactShadows);
+    float cpos[kMaxContactShadows * 4] = {}, caxes[kMaxContactShadows * 4] = {}, cstrength[kMaxContactShadows] = {};
+    for (int i = 0; i < contacts; ++i) {
+        const ContactShadowData& c = f.contactShadows[i];
+        cpos[i * 4] = c.ground.x; cpos[i * 4 + 1] = c.ground.y; cpos[i * 4 + 2] = c.ground.z;
+        cpos[i * 4 + 3] = std::max(c.height, 0.01f);
+        caxes[i * 4] = c.rightX; caxes[i * 4 + 1] = c.rightZ; caxes[i * 4 + 2] = c.halfWidth; caxes[i * 4 + 3] = c.halfLength;
+        cstrength[i] = std::clamp(c.strength, 0.0f, 1.0f);
+    }
+    glUniform1i(I.u.contactCount, contacts);
+    if (contacts > 0) {
+        glUniform4fv(I.u.contactPos, contacts, cpos);
+        glUniform4fv(I.u.contactAxes, contacts, caxes);
+        glUniform1fv(I.u.contactStrength, contacts, cstrength);
     }
     int fogMode = 0;
     if (f.fog.enabled) fogMode = f.fog.mode == FogMode::Linear ? 1 : (f.fog.mode == FogMode::Exponential ? 2 : 3);

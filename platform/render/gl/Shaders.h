@@ -76,7 +76,48 @@ uniform vec4 uLightDir[32];    // xyz shine direction, cos inner
 uniform int uFogMode;          // 0 none, 1 linear, 2 exp, 3 exp2
 uniform vec4 uFogParams;       // density, start, end
 uniform vec3 uFogColor;
+uniform float uReflect;        // sky mirrored head-on, 0 none
+uniform float uMetal;          // 1 bare metal
+uniform vec3 uSkyTop;          // linear, as the sky is drawn
+uniform vec3 uSkyHorizon;
+uniform float uSkyClouds;
+uniform int uContactCount;
+uniform vec4 uContactPos[8];   // footprint middle xyz, reach above the ground
+uniform vec4 uContactAxes[8];  // width axis x, z; half width, half length
+uniform float uContactStrength[8];
 out vec4 fragColor;
+
+// What a reflection sees: the sky's own gradient above the horizon (greyer
+// under cloud), dark ground below it.
+vec3 SkyAt(vec3 d) {
+    float up = clamp(d.y, -1.0, 1.0);
+    if (up < 0.0) return mix(uSkyHorizon * 0.45, uSkyHorizon * 0.12, smoothstep(0.0, 0.3, -up));
+    vec3 c = mix(uSkyHorizon, uSkyTop, pow(up, 0.45));
+    return mix(c, vec3(dot(c, vec3(0.3333))) * 1.1, uSkyClouds * 0.6);
+}
+
+// Soft darkening of upward faces under the objects standing on them.
+float ContactOcclusion(vec3 n) {
+    float o = 1.0;
+    float facing = smoothstep(0.3, 0.8, n.y);
+    if (facing <= 0.0) return 1.0;
+    for (int i = 0; i < uContactCount; ++i) {
+        vec3 d = vWorld - uContactPos[i].xyz;
+        float h = d.y / uContactPos[i].w;
+        if (h < -1.0 || h > 1.0) continue;
+        vec2 ax = uContactAxes[i].xy;
+        // Most of the ground is far from every footprint: one test before the box.
+        float reach = max(uContactAxes[i].z, uContactAxes[i].w) + 0.5;
+        if (dot(d.xz, d.xz) > reach * reach) continue;
+        vec2 q = abs(vec2(dot(d.xz, ax), dot(d.xz, vec2(-ax.y, ax.x)))) - uContactAxes[i].zw;
+        float edge = length(max(q, 0.0)) + min(max(q.x, q.y), 0.0);
+        float foot = 1.0 - smoothstep(-0.45, 0.4, edge);
+        // Fades as the object rises off the ground and above its reach.
+        float lift = smoothstep(-1.0, 0.0, h) * (1.0 - smoothstep(0.0, 1.0, h));
+        o *= 1.0 - uContactStrength[i] * foot * lift * facing;
+    }
+    return o;
+}
 
 float SunShadow(float ndl) {
     if (uShadows == 0) return 1.0;
@@ -90,12 +131,14 @@ float SunShadow(float ndl) {
     return mix(1.0, s / 9.0, uShadowStrength);
 }
 
-vec3 Light(vec3 n, vec3 v, vec3 l, vec3 c, float gloss) {
+// Adds a light's diffuse and highlight parts.
+void Light(vec3 n, vec3 v, vec3 l, vec3 c, float gloss, inout vec3 diffuse, inout vec3 highlight) {
     float ndl = max(dot(n, l), 0.0);
     vec3 h = normalize(l + v);
     float power = exp2(1.0 + gloss * 10.0);
     float specular = pow(max(dot(n, h), 0.0), power) * gloss * (power + 8.0) / 48.0;
-    return c * (ndl + specular * ndl);
+    diffuse += c * ndl;
+    highlight += c * (specular * ndl);
 }
 
 vec4 Layer(sampler2D s, int i) { return texture(s, vUV * uSplatST[i].xy + uSplatST[i].zw); }
@@ -123,11 +166,17 @@ void main() {
         vec3 n = normalize(vNormal);
         if (!gl_FrontFacing) n = -n;
         vec3 v = normalize(uCamPos - vWorld);
+        float occlusion = uContactCount > 0 ? ContactOcclusion(n) : 1.0;
         // Sky from above, a little bounce from below.
-        vec3 lit = uAmbient * (0.75 + 0.25 * n.y);
+        vec3 ambient = uAmbient * (0.75 + 0.25 * n.y) * occlusion;
+        vec3 diffuse = vec3(0.0), highlight = vec3(0.0);
         if (uHasSun != 0 && uSunLit != 0) {
             float ndl = max(dot(n, uSunDir), 0.0);
-            lit += Light(n, v, uSunDir, uSunColor, uSmooth) * SunShadow(ndl);
+            float sh = SunShadow(ndl);
+            vec3 d = vec3(0.0), hl = vec3(0.0);
+            Light(n, v, uSunDir, uSunColor, uSmooth, d, hl);
+            diffuse += d * sh;
+            highlight += hl * sh;
         }
         for (int i = 0; i < uLightCount; ++i) {
             if (((uLightMask >> i) & 1) == 0) continue;
@@ -143,9 +192,27 @@ void main() {
                 float cd = dot(-l, uLightDir[i].xyz);
                 att *= smoothstep(uLightColor[i].w, uLightDir[i].w, cd);
             }
-            lit += Light(n, v, l, uLightColor[i].rgb * att, uSmooth);
+            Light(n, v, l, uLightColor[i].rgb * att, uSmooth, diffuse, highlight);
         }
-        color = base.rgb * lit + uEmission;
+        if (uReflect > 0.0) {
+            // Fresnel: a clear coat or glass mirrors the sky more at grazing
+            // angles; a rough surface sees it blurred towards its average.
+            float ndv = clamp(dot(n, v), 0.0, 1.0);
+            vec3 f0 = mix(vec3(uReflect), base.rgb, clamp(uMetal, 0.0, 1.0));
+            // Capped short of a full mirror: smoothed normals on the panels' rounded
+            // edges would otherwise outline every shut line in white.
+            vec3 fresnel = f0 + (vec3(0.6) - min(f0, vec3(0.6))) * (pow(1.0 - ndv, 5.0) * uSmooth * uSmooth);
+            vec3 sky = mix(mix(uSkyHorizon, uSkyTop, 0.4), SkyAt(reflect(-v, n)), uSmooth);
+            vec3 body = base.rgb * (ambient + diffuse) * (1.0 - clamp(uMetal, 0.0, 1.0));
+            // The sun's glint off a clear coat or glass is as faint as its mirror
+            // (a full-strength one bloomed over the whole roof); metal tints its own.
+            vec3 glint = mix(vec3(min(uReflect * 4.0, 1.0)), base.rgb, clamp(uMetal, 0.0, 1.0));
+            color = body * (vec3(1.0) - fresnel) + sky * fresnel * occlusion + highlight * glint + uEmission;
+            // What glass reflects hides what is behind it.
+            base.a = mix(base.a, 1.0, clamp(max(fresnel.r, max(fresnel.g, fresnel.b)), 0.0, 1.0));
+        } else {
+            color = base.rgb * (ambient + diffuse + highlight) + uEmission;
+        }
     } else {
         color = base.rgb + uEmission;
     }

@@ -16,7 +16,7 @@ void NullRenderBackend::DrawCamera(const CameraFrame& frame, RenderStats& stats)
     for (const auto* list : {&frame.opaque, &frame.transparent})
         for (const DrawItem& d : *list) {
             ++stats.drawCalls;
-            stats.triangles += static_cast<int>(d.mesh->GetTriangles(d.submesh).size() / 3);
+            stats.triangles += static_cast<int>(d.mesh->IndexCount(d.submesh) / 3);
         }
     if (frame.sunShadows) {
         stats.shadowDrawCalls += static_cast<int>(frame.shadowCasters.size());

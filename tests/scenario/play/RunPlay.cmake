@@ -4,6 +4,10 @@
 # number, 'a string', a path into the report ("wallet", "car_position.2",
 # "completed_levels.1"), "sum:PATH" (the values of an object or a list added
 # up), "length:PATH", or "N*" before any of these; "A+B" adds two such values.
+# A run before the checked one, on the same data folder:
+#   -DBEFORE_SCRIPT=first.play [-DBEFORE_ARGS=a;b] [-DBEFORE_RESULT=killed|0]
+#   [-DFRESH_DATA=ON: a fresh data folder for the checked run]
+# and -DSTORE=dir keeps the stand-in store's account there for both runs.
 cmake_minimum_required(VERSION 3.25)
 
 foreach(var EXE SCRIPT DATA)
@@ -15,6 +19,37 @@ endforeach()
 file(REMOVE_RECURSE "${DATA}")
 file(MAKE_DIRECTORY "${DATA}")
 set(report "${DATA}/report.json")
+if(DEFINED STORE)
+  file(REMOVE_RECURSE "${STORE}")
+  list(APPEND ARGS --store-dir "${STORE}")
+  list(APPEND BEFORE_ARGS --store-dir "${STORE}")
+endif()
+if(DEFINED BEFORE_SCRIPT)
+  execute_process(
+    COMMAND "${EXE}" --headless --seed 1 --data-dir "${DATA}" --play "${BEFORE_SCRIPT}" --log-level warning ${BEFORE_ARGS}
+    RESULT_VARIABLE before_rc
+    ERROR_VARIABLE before_err
+    TIMEOUT 110)
+  if(NOT DEFINED BEFORE_RESULT)
+    set(BEFORE_RESULT 0)
+  endif()
+  # A process killed by a signal reads "Subprocess killed" (CMake's words).
+  set(before_ok FALSE)
+  if(BEFORE_RESULT STREQUAL "killed")
+    if(before_rc MATCHES "killed")
+      set(before_ok TRUE)
+    endif()
+  elseif(before_rc STREQUAL "${BEFORE_RESULT}")
+    set(before_ok TRUE)
+  endif()
+  if(NOT before_ok)
+    message(FATAL_ERROR "the first run ended with '${before_rc}', not '${BEFORE_RESULT}':\n${before_err}")
+  endif()
+  if(FRESH_DATA)
+    file(REMOVE_RECURSE "${DATA}")
+    file(MAKE_DIRECTORY "${DATA}")
+  endif()
+endif()
 execute_process(
   COMMAND "${EXE}" --headless --seed 1 --data-dir "${DATA}" --play "${SCRIPT}" --report "${report}" --log-level warning ${ARGS}
   RESULT_VARIABLE rc
