@@ -4,7 +4,8 @@
 // Prints the average and the slowest one-second window as multiples of real time, then
 // the same level with five rivals and what their drivers cost.
 //
-//   bench_level [MODE-LEVEL] [--seconds S] [--cpu N]     (default 3-8, 60 s)
+//   bench_level [MODE-LEVEL] [--seconds S] [--cpu N] [--content DIR]     (default 3-8, 60 s)
+// --content DIR: another content folder (the same code with other car figures, say).
 #include <sched.h>
 
 #include <algorithm>
@@ -35,7 +36,7 @@ double Average(const std::vector<Clock::time_point>& stamps, float frame) {
 }
 
 int Usage() {
-    std::fprintf(stderr, "usage: bench_level [MODE-LEVEL] [--seconds S] [--cpu N]\n");
+    std::fprintf(stderr, "usage: bench_level [MODE-LEVEL] [--seconds S] [--cpu N] [--content DIR]\n");
     return 2;
 }
 
@@ -45,10 +46,12 @@ int main(int argc, char** argv) {
     std::string level = "3-8";
     float seconds = 60.0f;
     int cpu = -1;
+    std::string content;
     for (int i = 1; i < argc; ++i) {
         std::string a = argv[i];
         if (a == "--seconds" && i + 1 < argc) seconds = std::strtof(argv[++i], nullptr);
         else if (a == "--cpu" && i + 1 < argc) cpu = std::atoi(argv[++i]);
+        else if (a == "--content" && i + 1 < argc) content = argv[++i];
         else if (!a.empty() && a[0] != '-') level = a;
         else return Usage();
     }
@@ -70,8 +73,12 @@ int main(int argc, char** argv) {
         std::perror("bench_level: mkdtemp");
         return 1;
     }
-    const std::vector<std::string> args = {"bench_level", "--headless", "--seed", "1", "--log-level", "error",
+    std::vector<std::string> args = {"bench_level", "--headless", "--seed", "1", "--log-level", "error",
                                            "--data-dir", dataDir};
+    if (!content.empty()) {
+        args.push_back("--content-dir");
+        args.push_back(content);
+    }
     std::vector<const char*> argvRun;
     for (const auto& s : args) argvRun.push_back(s.c_str());
 

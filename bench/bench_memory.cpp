@@ -1,7 +1,9 @@
 // Peak memory (maximum resident set) of a short level run of the game, in a
 // window and headless, each in a fresh process and data folder; the median
 // of the runs. The window needs a display: under CI, xvfb-run gives one.
-//   bench_memory [MODE-LEVEL] [--frames N] [--runs N]   (default 1-1, 120 frames, 3 runs)
+//   bench_memory [MODE-LEVEL] [--frames N] [--runs N] [--exe PATH]
+//   (default 1-1, 120 frames, 3 runs, this build's game; --exe measures another
+//   build of the game side by side)
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -66,14 +68,20 @@ std::string List(const std::vector<double>& v) {
 
 int main(int argc, char** argv) {
     std::string level = "1-1";
+    std::string exe = CRUMPLE_EXE;
     int frames = 120, runs = 3;
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
         if (a == "--frames" && i + 1 < argc) frames = std::max(1, std::atoi(argv[++i]));
         else if (a == "--runs" && i + 1 < argc) runs = std::clamp(std::atoi(argv[++i]), 1, 15);
+        else if (a == "--exe" && i + 1 < argc) exe = argv[++i];
         else level = a;
     }
-    const std::vector<std::string> run = {CRUMPLE_EXE, "--level", level, "--frames", std::to_string(frames)};
+    if (access(exe.c_str(), X_OK) != 0) {
+        std::printf("bench_memory: %s is not a program that can run\n", exe.c_str());
+        return 1;
+    }
+    const std::vector<std::string> run = {exe, "--level", level, "--frames", std::to_string(frames)};
     int failures = 0;
     struct Mode {
         const char* name;

@@ -147,7 +147,19 @@ void TrackAutopilot::LookForCars(Vector3 pos, float forwardSpeed) {
     const platform::Rigidbody* own = GetComponent<platform::Rigidbody>();
     std::vector<OtherCar> cars;
     std::vector<const platform::Rigidbody*> seen;
-    for (platform::Collider* collider : platform::Physics::OverlapBox(centre, half)) {
+    // Only cars' colliders are worth the exact test: the box also holds the
+    // road, the ground and every prop along it.
+    std::vector<std::pair<const platform::Rigidbody*, bool>> isCar;
+    const auto carsOnly = [&](const platform::Collider& c) {
+        const platform::Rigidbody* body = c.AttachedRigidbody();
+        if (!body || body == own) return false;
+        for (const auto& [b, car] : isCar)
+            if (b == body) return car;
+        const bool car = body->GetComponent<Velk::VehicleController>() != nullptr;
+        isCar.emplace_back(body, car);
+        return car;
+    };
+    for (platform::Collider* collider : platform::Physics::OverlapBoxWhere(centre, half, carsOnly)) {
         platform::Rigidbody* body = collider ? collider->AttachedRigidbody() : nullptr;
         if (!body || body == own || std::find(seen.begin(), seen.end(), body) != seen.end()) continue;
         seen.push_back(body);

@@ -2,6 +2,7 @@
 
 #include "game/economy/Wallet.h"
 #include "game/garage/CarsShop.h"
+#include "game/shop/ShopUI.h"
 #include "game/screens/UIKit.h"
 #include "platform/core/Format.h"
 #include "platform/scene/GameObject.h"
@@ -48,6 +49,8 @@ platform::GameObject* CarShopUI::ShortNotice() const {
 }
 
 void CarShopUI::ShowShortfall(int coins) {
+    // The coin shop tells the shortfall itself; the panel's notice is for a garage without one.
+    if (const ShopUI* coinShop = ShopUI::Instance(); coinShop && coinShop->IsShown()) return;
     if (!_shortText) return;
     _shortText->SetText(platform::Format(platform::Localization::Translate("garage.short"), coins));
     if (platform::GameObject* notice = ShortNotice()) notice->SetActive(true);

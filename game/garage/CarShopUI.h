@@ -24,7 +24,7 @@ public:
     platform::Ref<platform::GameObject> _lockIcon;
     platform::Ref<platform::Text> _carNameText;
     platform::Ref<platform::Text> _costText;
-    // "You need N more coins" after a refused purchase; optional.
+    // "You need N more coins" after a refused purchase where no coin shop opens; optional.
     platform::Ref<platform::Text> _shortText;
     // What shows and hides with it (its backing); the text itself when null.
     platform::Ref<platform::GameObject> _shortNotice;

@@ -4,6 +4,7 @@
 
 #include "game/economy/PricesConfig.h"
 #include "game/economy/Wallet.h"
+#include "game/shop/ShopUI.h"
 #include "progress/SaveController.h"
 #include "kit/Analytics.h"
 #include "platform/core/Log.h"
@@ -97,6 +98,24 @@ void CarsShop::ShowCar(int index) {
     OnCarSwitched.Invoke();
 }
 
+bool CarsShop::ShowAndDrive(const std::string& vehicleName) {
+    const int index = IndexOf(vehicleName);
+    if (index < 0) {
+        Log::WarningFormat("[CarsShop] '{0}' is not in the garage; '{1}' stays on show", vehicleName, CurrentCar());
+        return false;
+    }
+    _currentCarIndex = index;
+    if (IsCurrentCarUnlocked()) SaveController::SetCurrentCarName(CurrentCar());
+    UpdateView();
+    OnCarSwitched.Invoke();
+    return true;
+}
+
+void CarsShop::ShortOfCoins(int missing) {
+    if (ShopUI* coinShop = ShopUI::Instance()) coinShop->Show(missing);
+    OnShortOfCoins.Invoke(missing);
+}
+
 void CarsShop::Page(int step) {
     if (cars.empty()) return;
     const int count = static_cast<int>(cars.size());
@@ -124,7 +143,7 @@ bool CarsShop::BuyCar() {
     const int balance = Wallet::Money();
     if (balance < price) {
         Log::InfoFormat("[CarsShop] {0} costs {1}; {2} coins short", name, price, price - balance);
-        OnShortOfCoins.Invoke(price - balance);
+        ShortOfCoins(price - balance);
         return false;
     }
     {

@@ -59,6 +59,12 @@ public:
 
     // Shows car `index`; an index past the list is clamped with a warning.
     void ShowCar(int index);
+    // Shows the named car and, when it is owned, makes it the car to drive (as
+    // paging onto it does); false (logged) when the garage has no such car.
+    bool ShowAndDrive(const std::string& vehicleName);
+    // A purchase refused for want of `missing` coins: the coin shop opens
+    // with the shortfall (when the scene has one), then OnShortOfCoins.
+    void ShortOfCoins(int missing);
     // The saved car, the starter car owned first.
     void ShowSavedCar();
     // The index of `vehicleName` in the list; -1 when it is not there.

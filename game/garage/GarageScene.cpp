@@ -282,7 +282,9 @@ void Overlay(CarsShop& shop) {
     ShopPanel(root, shop);
     UpgradePanels(root, shop);
     // The guide for a player who failed the container jump and can afford the engine upgrade.
-    Scripts::Tutorial::GuideSteps::Garage(root);
+    Scripts::Tutorial::GuideSteps::Garage(root, [shopRef](const std::string& car) {
+        if (shopRef) shopRef->ShowAndDrive(car);
+    });
 
     RectTransform& cover = UIKit::Canvas("Loading canvas", 50);
     Image& shade = UIKit::Panel(cover, "Cover", Color(0.06f, 0.07f, 0.1f, 0.96f));

@@ -105,7 +105,7 @@ bool UpgradePanel::Buy() {
     if (balance < *price) {
         Log::InfoFormat("[UpgradePanel] {0} step {1} of {2} costs {3}; {4} coins short", ToString(_upgradeType),
                         level + 1, car, *price, *price - balance);
-        _carsShop->OnShortOfCoins.Invoke(*price - balance);
+        _carsShop->ShortOfCoins(*price - balance);
         return false;
     }
     {

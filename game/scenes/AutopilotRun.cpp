@@ -16,6 +16,7 @@
 #include "vehicle/CarController.h"
 #include "vehicle/Constants.h"
 #include "vehicle/PlayerController.h"
+#include "vehicle/TopSpeed.h"
 #include "vehicle/damage/VehicleDamageController.h"
 
 namespace Game {
@@ -108,12 +109,13 @@ int RunAutopilot(platform::World& world, const platform::CommandLineOptions& opt
 
     const double simStart = platform::Time::GameTime();
     float best = 0.0f;
+    Velk::TopSpeed topSpeed;
     const auto frames = static_cast<long>(std::ceil(opt.seconds / dt));
     for (long i = 0; i < frames && car && !platform::Application::IsQuitting(); ++i) {
         world.Tick(dt);
         if (!car) break;
         best = std::max(best, car->GetTransform().Position().z);
-        report.topSpeedKmh = std::max(report.topSpeedKmh, car->CurrentSpeed() * Velk::C::KPHMult);
+        report.topSpeedKmh = topSpeed.Add(car->CurrentSpeed() * Velk::C::KPHMult, dt);
     }
     if (car) car->OnChangeGearAction.Unsubscribe(gearWatch);
     if (car) report.damage = CarDamage(*car);

@@ -38,6 +38,7 @@
 #include "vehicle/Constants.h"
 #include "vehicle/PlayerController.h"
 #include "vehicle/Settings.h"
+#include "vehicle/TopSpeed.h"
 
 namespace Game {
 
@@ -182,6 +183,7 @@ bool RunLevel(platform::World& world, int modeId, int levelNumber, float seconds
     const auto gearWatch = car->OnChangeGearAction.Subscribe(pilot, [&report](int) { ++report.gearChanges; });
 
     const double simStart = platform::Time::GameTime();
+    Velk::TopSpeed topSpeed;
     const int maxScore = controller->MaxScore();
     const auto frames = static_cast<long>(std::ceil(seconds / dt));
     // CRUMPLE_LEVEL_TRACE=1 prints where the car is every half second.
@@ -192,7 +194,8 @@ bool RunLevel(platform::World& world, int modeId, int levelNumber, float seconds
     for (long i = 0; i < frames && run && !run->IsAtFinish() && !platform::Application::IsQuitting(); ++i) {
         Step(world, dt);
         if (afterFrame) afterFrame();
-        if (car) report.topSpeedKmh = std::max(report.topSpeedKmh, car->CurrentSpeed() * Velk::C::KPHMult);
+        // The speed the car held, not one step's reading (a contact pushing an overlap apart).
+        if (car) report.topSpeedKmh = topSpeed.Add(car->CurrentSpeed() * Velk::C::KPHMult, dt);
         if (trace && car && i % traceEvery == 0) {
             const auto& t = car->GetTransform();
             const auto e = t.Rotation().EulerAngles();

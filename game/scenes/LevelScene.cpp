@@ -279,6 +279,8 @@ std::vector<Checkpoint*> LevelScene::BuildPlace(const Level& level, const LevelT
     const float finishZ = static_cast<float>(level.maxPossibleScore);
     LevelScenery scenery(theme, {track.roadWidth * 0.5f, -40.0f, finishZ + 160.0f});
     scenery.Light();
+    for (const auto& piece : track.pieces)
+        if (piece.type == TrackPiece::Type::Tyres) scenery.CloseVerge(piece.z, piece.length, piece.side);
     if (forRun) platform::Instantiate(Velk::GroundDetection::ContentTemplate());
     GameObject& sceneryRoot = GameObject::Create("Scenery");
     TrackBuilder sb(&sceneryRoot.GetTransform());
@@ -307,7 +309,7 @@ std::vector<Checkpoint*> LevelScene::BuildPlace(const Level& level, const LevelT
         case TrackPiece::Type::Checkpoint:
             gates.push_back(&CheckpointGate(root.GetTransform(), p, piece, track.roadWidth));
             break;
-        default: break;  // built by the track life above
+        default: break;  // built by the track life above, or tyres with the scenery
         }
     }
     life.Finish();

@@ -118,7 +118,12 @@ ShopUI& ShopPanel() {
 
     Text& header = UIKit::Label(card, "Header", "", 44, TextAnchor::MiddleCenter);
     header.fontStyle = Font::Bold;
-    UIKit::Place(header.GetRectTransform(), {0.5f, 1}, {0, -20}, {700, 64});
+    // Centred, clear of the balance on its left; one line high, so a long
+    // shortfall line shrinks instead of wrapping or running under the balance.
+    UIKit::Place(header.GetRectTransform(), {0.5f, 1}, {0, -24}, {416, 56});
+    header.resizeTextForBestFit = true;
+    header.resizeTextMinSize = 24;
+    header.resizeTextMaxSize = 44;
     // The balance in the shop itself: the garage's display is under the shade.
     MoneyView& balance = MoneyView::Build(card, "Shop balance");
     UIKit::Place(UIKit::Rect(balance), {0, 1}, {20, -22}, {230, 60});

@@ -1,6 +1,8 @@
 #include "game/shop/ShopUI.h"
 
+#include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "game/economy/Wallet.h"
 #include "game/screens/CoinIcon.h"
@@ -66,12 +68,16 @@ ShopUI* ShopUI::Instance() { return g_shop.Get(); }
 
 void ShopUI::Start() {
     if (close) close->onClick.Subscribe(*this, [this] { Hide(); });
+    moneySub_ = Wallet::OnMoneyChanged.Subscribe(*this, [this] {
+        if (wanted_) ShowHeader();
+    });
     g_shop = this;
     Hide();
     StartRoutine(Initialise());
 }
 
 void ShopUI::OnDestroy() {
+    Wallet::OnMoneyChanged.Unsubscribe(moneySub_);
     if (g_shop.Get() == this) g_shop = nullptr;
 }
 
@@ -132,11 +138,25 @@ std::string ShopUI::LackText(const std::string& translatedTemplate, int lackCoin
 }
 
 void ShopUI::Show(std::optional<int> lackCoins) {
-    if (header) {
-        header->SetText(lackCoins ? LackText(Localization::Translate(lackTemplateText), *lackCoins)
-                                  : Localization::Translate("Get Coins"));
-    }
+    if (lackCoins && *lackCoins > 0) wanted_ = static_cast<long long>(Wallet::Money()) + *lackCoins;
+    else wanted_.reset();
+    ShowHeader();
     if (canvas) canvas->SetActive(true);
+}
+
+std::optional<int> ShopUI::Missing() const {
+    if (!wanted_) return std::nullopt;
+    const long long missing = *wanted_ - Wallet::Money();
+    if (missing <= 0) return std::nullopt;
+    return static_cast<int>(std::min<long long>(missing, std::numeric_limits<int>::max()));
+}
+
+void ShopUI::ShowHeader() {
+    const std::optional<int> missing = Missing();
+    if (!missing) wanted_.reset();  // reached: an ordinary shop from now on
+    if (!header) return;
+    header->SetText(missing ? LackText(Localization::Translate(lackTemplateText), *missing)
+                            : Localization::Translate("Get Coins"));
 }
 
 void ShopUI::Hide() {

@@ -53,16 +53,25 @@ public:
     static ShopUI* Instance();
     void Start() override;
     void OnDestroy() override;
-    // With a value the header tells the shortfall.
+    // With a value the header tells the shortfall, and follows the balance
+    // while the shop stays open (coins bought meanwhile shrink it).
     void Show(std::optional<int> lackCoins = std::nullopt);
     void Hide();
     bool IsShown() const;
+    // The coins still missing for the purchase that opened the shop; nullopt
+    // when none did or the balance reached its price.
+    std::optional<int> Missing() const;
     // The header for a shortfall: the template's digit runs become the amount.
     static std::string LackText(const std::string& translatedTemplate, int lackCoins);
 
 private:
     platform::Routine Initialise();
     void AddTile(const std::string& productId, const std::string& priceText, int coins);
+    void ShowHeader();
+
+    // The balance the refused purchase asked for.
+    std::optional<long long> wanted_;
+    platform::SubscriptionId moneySub_ = 0;
 };
 
 // The rewarded-coins tile.

@@ -91,19 +91,43 @@ void TrainTweener::Place(Vector3 p) {
     if (trainPrefab) trainPrefab->SetPosition(p);
 }
 
+bool TrainTweener::StepToward(Vector3 to) {
+    if (!trainPrefab) return true;
+    const Vector3 at = trainPrefab->Position();
+    const Vector3 left = to - at;
+    const float step = std::max(0.0f, speed) * platform::Time::DeltaTime();
+    Place(left.Magnitude() <= step ? to : at + left.Normalized() * step);
+    return (trainPrefab->Position() - to).Magnitude() <= 0.01f;
+}
+
+bool TrainTweener::CarIsNear() const {
+    if (!startPoint) return false;
+    const platform::Transform* car = watch.Get();
+    if (!car) {
+        Controller* run = Controller::Instance();
+        UpgradableCarController* player = run ? run->CurrentCar() : nullptr;
+        car = player ? &player->GetTransform() : nullptr;
+    }
+    return car && car->Position().z >= startPoint->Position().z - setOffDistance;
+}
+
 platform::Routine TrainTweener::Shuttle() {
-    while (trainPrefab && startPoint && endPoint) {
-        Place(startPoint->Position());
+    if (!trainPrefab || !startPoint || !endPoint) co_return;
+    Place(startPoint->Position());
+    if (setOffDistance > 0.0f) {
+        while (trainPrefab && !CarIsNear()) co_await platform::NextFrame();
+    } else {
         co_await platform::WaitForSeconds(delay);
-        while (trainPrefab && endPoint && (trainPrefab->Position() - endPoint->Position()).Magnitude() > 0.01f) {
-            const Vector3 at = trainPrefab->Position();
-            const Vector3 to = endPoint->Position() - at;
-            const float step = std::max(0.0f, speed) * platform::Time::DeltaTime();
-            Place(to.Magnitude() <= step ? endPoint->Position() : at + to.Normalized() * step);
+    }
+    setOff_ = true;
+    // There and back along the rails: never put back at the start in one jump.
+    for (bool out = true; trainPrefab && startPoint && endPoint; out = !out) {
+        while (trainPrefab && startPoint && endPoint && !StepToward((out ? endPoint : startPoint)->Position()))
             co_await platform::NextFrame();
-        }
         ++trips_;
-        co_await platform::WaitForSeconds(delay);
+        // A frame at least, so no delay and no way to go cannot spin in one frame.
+        if (delay > 0.0f) co_await platform::WaitForSeconds(delay);
+        else co_await platform::NextFrame();
     }
 }
 

@@ -56,6 +56,10 @@ private:
     std::vector<platform::Ref<platform::Collider>> inside_;
 };
 
+// Drives the train from the start point to the end point and back again, waiting
+// `delay` at each end. With `setOffDistance` it waits at the start until the watched
+// car is that far before the crossing (the start point's z), so it crosses as the
+// car arrives rather than on the clock.
 class TrainTweener : public platform::Behaviour {
 public:
     platform::Ref<platform::Transform> trainPrefab;
@@ -63,14 +67,23 @@ public:
     platform::Ref<platform::Transform> endPoint;
     float delay = 1.0f;  // s, at each end
     float speed = 2.0f;  // m/s
+    float setOffDistance = 0.0f;  // m before the crossing; 0 sets off after `delay`
+    // The car it waits for; unset, the run's player car.
+    platform::Ref<platform::Transform> watch;
 
     void Start() override;
+    // Legs driven, there or back.
     int Trips() const { return trips_; }
+    bool SetOff() const { return setOff_; }
 
 private:
     platform::Routine Shuttle();
     void Place(platform::Vector3 p);
+    // One frame's move toward `to`; true once there.
+    bool StepToward(platform::Vector3 to);
+    bool CarIsNear() const;
     int trips_ = 0;
+    bool setOff_ = false;
 };
 
 // Turns its object by a fixed rotation every frame.

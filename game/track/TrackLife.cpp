@@ -222,6 +222,7 @@ void TrackLife::Train(const TrackPiece& piece) {
     t.endPoint = &b.GetTransform();
     t.speed = piece.length > 1.0f ? piece.length : 14.0f;
     t.delay = piece.gap;
+    t.setOffDistance = piece.approach;
     if (!forRun_) t.SetEnabled(false);
 }
 

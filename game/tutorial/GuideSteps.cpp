@@ -119,7 +119,7 @@ TutorialController& Controller(RectTransform& canvas) {
 
 }  // namespace
 
-TutorialController* GuideSteps::Garage(RectTransform& garageCanvas) {
+TutorialController* GuideSteps::Garage(RectTransform& garageCanvas, std::function<void(const std::string&)> showCar) {
     Button* upgrade = FindButton(garageCanvas.GetTransform(), kUpgradeButton);
     Button* map = FindButton(garageCanvas.GetTransform(), kMapButton);
     if (!upgrade || !map) {
@@ -128,7 +128,10 @@ TutorialController* GuideSteps::Garage(RectTransform& garageCanvas) {
     }
     RectTransform& canvas = UIKit::Canvas("Tutorial canvas", kGuideSortOrder);
     TutorialController& c = Controller(canvas);
-    c._tutorialSteps.push_back({1, &MakeStep<ClickOnlyOneButtonStep>(canvas, 1, upgrade, "tutorial.upgrade_engine", Side::Left)});
+    auto& upgradeStep = MakeStep<ClickOnlyOneButtonStep>(canvas, 1, upgrade, "tutorial.upgrade_engine", Side::Left);
+    // The guide's condition and price are the guided car's; the button buys for the car on show.
+    if (showCar) upgradeStep.prepare = [showCar] { showCar(TutorialController::kGuidedCar); };
+    c._tutorialSteps.push_back({1, &upgradeStep});
     c._tutorialSteps.push_back({2, &MakeStep<ClickOnlyOneButtonStep>(canvas, 2, map, "tutorial.open_map", Side::Left)});
     return &c;
 }

@@ -3,6 +3,7 @@
 // upgrade and the way to the map, on the map the slot of the level with the
 // container jump. Each step dims the screen around its button, frames the
 // button and says in a few words what to do.
+#include <functional>
 #include <string>
 
 namespace platform {
@@ -21,8 +22,11 @@ struct GuideSteps {
     static constexpr const char* kUpgradeButton = "UpgradeEngine";
     static constexpr const char* kMapButton = "Map";
 
-    // Steps 1 and 2, over the garage's canvas (its upgrade panels and the map button).
-    static TutorialController* Garage(platform::RectTransform& garageCanvas);
+    // Steps 1 and 2, over the garage's canvas (its upgrade panels and the map
+    // button). `showCar` puts a car on show by its vehicle name: step 1 shows
+    // the guided car with it, so the upgrade is bought for that car.
+    static TutorialController* Garage(platform::RectTransform& garageCanvas,
+                                      std::function<void(const std::string&)> showCar = {});
     // Step 3, over the map's rows of level slots.
     static TutorialController* Map(platform::RectTransform& levelRows);
 };

@@ -27,6 +27,8 @@ void ClickOnlyOneButtonStep::StartStep() {
         Log::WarningFormat("[{0}] tutorial step without a button waits", GetGameObject().Name());
         return;
     }
+    // Before the button is judged: what it acts on may change its state.
+    if (prepare) prepare();
     // A button that cannot be pressed (a locked slot) would leave the player under the dim with no way on.
     if (!button->Interactable()) return;
     running_ = true;

@@ -40,6 +40,9 @@ public:
     bool _hasOutline = true;                                 // the highlight follows the button
     platform::Ref<platform::RectTransform> _rectTransform;   // the highlight's rectangle
     platform::Ref<platform::RectTransform> _buttonRectTransform;
+    // Sets the screen up for the step as it starts (the garage puts the
+    // guided car on show, so the button acts on that car); optional.
+    std::function<void()> prepare;
 
     void StartStep() override;
     void EndStep() override;

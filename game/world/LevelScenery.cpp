@@ -332,7 +332,33 @@ void LevelScenery::Build(TrackBuilder& b) {
     b.FlushStripes(true);
 }
 
+void LevelScenery::CloseVerge(float z, float length, int side) {
+    for (int s : {-1, 1})
+        if (side == 0 || side == s) closures_.push_back({z, std::max(0.72f, length), s});
+}
+
+// Stacks of tyres from just off the road's edge to the inside of the bounds: solid, they
+// close the verge (a car gets by only on the road; the 0.65 m once left by the road let one
+// squeeze past half on the verge). The hand's width by the edge spares a car on the road.
+void LevelScenery::TyreWall(TrackBuilder& b, float z, float length, int side) {
+    constexpr float kTyre = 0.7f, kPitch = 0.72f, kOffRoad = 0.3f;
+    auto rubber = Paint({0.08f, 0.08f, 0.09f, 1}, "Tyre", 0.25f);
+    const float s = static_cast<float>(side);
+    const float inner = span_.halfWidth + kOffRoad, across = std::max(kTyre, BoundHalfWidth() - inner);
+    const int deep = std::max(1, static_cast<int>(across / kTyre + 0.5f));
+    const int stacks = std::max(1, static_cast<int>(length / kPitch + 0.5f));
+    for (int d = 0; d < deep; ++d)
+        for (int stack = 0; stack < stacks; ++stack)
+            for (int level = 0; level < 4; ++level)
+                b.Stripe(Cylinder(), {s * (inner + (d + 0.5f) * across / deep), 0.13f + level * 0.26f, z + (stack + 0.5f) * kPitch},
+                         {kTyre, 0.25f, kTyre}, Quaternion::identity,
+                         level == 3 && (stack + d) % 2 ? Paint(theme_.line, "Line") : rubber);
+    const float along = stacks * kPitch;
+    Solid(b, "Tyre wall", {s * (inner + across * 0.5f), 0.52f, z + along * 0.5f}, {across, 1.04f, along}, nullptr);
+}
+
 void LevelScenery::Props(TrackBuilder& b) {
+    for (const Closure& c : closures_) TyreWall(b, c.z, c.length, c.side);
     for (const auto& prop : theme_.props) {
         int n = 0;
         for (float z = prop.start; z < span_.endZ - 10; z += prop.every, ++n) {
@@ -374,19 +400,7 @@ void LevelScenery::Prop(TrackBuilder& b, const ThemeProp& prop, float z, int sid
         b.Stripe(Box(), at(-0.55f, 22.5f, 0), {0.1f, 1.7f, 2.9f}, Quaternion::Euler(0, 0, s * -25), lamp);
         break;
     }
-    case T::TyreStack: {
-        // Stacks of tyres two deep against the inside of the barrier: solid, they close the verge
-        // (a car clears them only with its wheels on the road).
-        auto rubber = Paint({0.08f, 0.08f, 0.09f, 1}, "Tyre", 0.25f);
-        const float x = s * (span_.halfWidth + 1.35f);
-        for (float across : {-0.35f, 0.35f})
-            for (int stack = 0; stack < 8; ++stack)
-                for (int level = 0; level < 4; ++level)
-                    b.Stripe(Cylinder(), {x + s * across, 0.13f + level * 0.26f, z + stack * 0.72f}, {0.7f, 0.25f, 0.7f},
-                             Quaternion::identity, level == 3 && stack % 2 ? Paint(theme_.line, "Line") : rubber);
-        Solid(b, "Tyre wall", {x, 0.52f, z + 2.5f}, {1.4f, 1.04f, 5.8f}, nullptr);
-        break;
-    }
+    case T::TyreStack: TyreWall(b, z, 5.76f, side); break;
     case T::Crane: {
         auto paint = Paint(theme_.accent, "Crane", 0.35f);
         for (float along : {-5.0f, 5.0f})

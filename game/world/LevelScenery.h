@@ -5,6 +5,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "game/world/LevelTheme.h"
 #include "platform/render/Material.h"
@@ -46,6 +47,10 @@ public:
     // Height of the ground around the track at (x, z), 0 on the flat round the road.
     float GroundHeight(float x, float z) const;
 
+    // A tyre wall across the verge from the road's edge to the bounds, `length` from z,
+    // on side -1 (left), 1 (right) or 0 (both); built with the rest at Build().
+    void CloseVerge(float z, float length, int side);
+
 private:
     std::shared_ptr<platform::Material> Paint(platform::Color c, const char* name, float smoothness = 0.2f);
     void Ground();
@@ -56,6 +61,13 @@ private:
     void Canyon(TrackBuilder& b);
     void Props(TrackBuilder& b);
     void Prop(TrackBuilder& b, const ThemeProp& prop, float z, int side);
+    void TyreWall(TrackBuilder& b, float z, float length, int side);
+
+    struct Closure {
+        float z, length;
+        int side;
+    };
+    std::vector<Closure> closures_;
 
     const LevelTheme& theme_;
     RoadSpan span_;

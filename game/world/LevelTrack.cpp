@@ -13,7 +13,7 @@ using Type = TrackPiece::Type;
 
 namespace {
 
-constexpr std::array<std::pair<std::string_view, Type>, 18> kTypes{{{"ramp", Type::Ramp},
+constexpr std::array<std::pair<std::string_view, Type>, 19> kTypes{{{"ramp", Type::Ramp},
                                                                     {"jump", Type::Jump},
                                                                     {"containers", Type::Containers},
                                                                     {"wall", Type::Wall},
@@ -30,7 +30,8 @@ constexpr std::array<std::pair<std::string_view, Type>, 18> kTypes{{{"ramp", Typ
                                                                     {"spinner", Type::Spinner},
                                                                     {"mannequins", Type::Mannequins},
                                                                     {"swing_gate", Type::SwingGate},
-                                                                    {"slingshot", Type::Slingshot}}};
+                                                                    {"slingshot", Type::Slingshot},
+                                                                    {"tyres", Type::Tyres}}};
 
 }  // namespace
 
@@ -69,7 +70,7 @@ std::optional<LevelTrack> LevelTrack::FromJson(const JsonValue& json, const std:
             else if (!type.empty())
                 r.Fail(J::Join(p, "type"),
                        "must be ramp, jump, containers, wall, barrels, boxes, crossbar, checkpoint, coins, crates, "
-                       "fence, sign, water, train, spinner, mannequins, swing_gate or slingshot");
+                       "fence, sign, water, train, spinner, mannequins, swing_gate, slingshot or tyres");
             r.Float(e, J::Join(p, "z"), piece.z, true, -100.0f, 100000.0f);
             r.Float(e, J::Join(p, "x"), piece.x, false, -50.0f, 50.0f);
             r.Float(e, J::Join(p, "width"), piece.width, false, 0.5f, 60.0f);
@@ -80,6 +81,8 @@ std::optional<LevelTrack> LevelTrack::FromJson(const JsonValue& json, const std:
             r.Int(e, J::Join(p, "columns"), piece.columns, false, 1, 10);
             r.Int(e, J::Join(p, "layers"), piece.layers, false, 1, 6);
             r.Int(e, J::Join(p, "rows"), piece.rows, false, 1, 10);
+            r.Float(e, J::Join(p, "approach"), piece.approach, false, 0.0f, 1000.0f);
+            r.Int(e, J::Join(p, "side"), piece.side, false, -1, 1);
             t.pieces.push_back(piece);
         }
     }

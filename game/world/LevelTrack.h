@@ -13,7 +13,9 @@ namespace Game {
 struct TrackPiece {
     enum class Type { Ramp, Jump, Containers, Wall, Barrels, Boxes, Crossbar, Checkpoint,
                       // Track life (game/track): coins, breakable props, water, the train, moving obstacles.
-                      Coins, Crates, Fence, Sign, Water, Train, Spinner, Mannequins, SwingGate, Slingshot };
+                      Coins, Crates, Fence, Sign, Water, Train, Spinner, Mannequins, SwingGate, Slingshot,
+                      // A tyre wall across a verge, from the road's edge to the barrier.
+                      Tyres };
     Type type = Type::Ramp;
     float z = 0.0f;        // where the piece starts along the track
     float x = 0.0f;        // sideways offset of its centre, + right
@@ -25,6 +27,10 @@ struct TrackPiece {
     int columns = 2;       // containers across, wall bricks per row come from width
     int layers = 1;        // containers stacked
     int rows = 1;          // containers one behind the other
+    // Trains: sets off once the player's car is this far before the crossing (m); 0 at the start.
+    float approach = 0.0f;
+    // Tyres: -1 the left verge, 1 the right, 0 both.
+    int side = 0;
 
     // Jumps: the landing's near face, the take-off's lip being at z + length.
     float LandingZ() const { return z + length + gap; }

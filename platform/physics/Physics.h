@@ -1,4 +1,5 @@
 #pragma once
+#include <functional>
 #include <limits>
 #include <span>
 #include <vector>
@@ -53,8 +54,28 @@ struct Physics {
                                              Quaternion orientation = Quaternion::identity,
                                              int layerMask = AllLayers,
                                              QueryTriggerInteraction q = QueryTriggerInteraction::UseGlobal);
+    // OverlapBox over only the colliders `keep` accepts (asked before the exact test;
+    // an empty filter keeps all).
+    using ColliderKeep = std::function<bool(const Collider&)>;
+    static std::vector<Collider*> OverlapBoxWhere(Vector3 center, Vector3 halfExtents, const ColliderKeep& keep,
+                                                  Quaternion orientation = Quaternion::identity,
+                                                  int layerMask = AllLayers,
+                                                  QueryTriggerInteraction q = QueryTriggerInteraction::UseGlobal);
     static bool CheckSphere(Vector3 center, float radius, int layerMask = DefaultRaycastLayers,
                             QueryTriggerInteraction q = QueryTriggerInteraction::UseGlobal);
+
+    // Queries made while this lives sync the world once: for several queries in a row
+    // with nothing moved, enabled or added between them.
+    class QueryBatch {
+    public:
+        QueryBatch();
+        ~QueryBatch();
+        QueryBatch(const QueryBatch&) = delete;
+        QueryBatch& operator=(const QueryBatch&) = delete;
+
+    private:
+        PhysicsWorld* world_;
+    };
 };
 
 }  // namespace platform

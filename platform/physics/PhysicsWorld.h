@@ -1,4 +1,5 @@
 #pragma once
+#include <functional>
 #include <memory>
 #include <span>
 #include <vector>
@@ -52,11 +53,24 @@ public:
     std::vector<Collider*> OverlapSphere(Vector3 center, float radius, int layerMask, QueryTriggerInteraction q);
     std::vector<Collider*> OverlapBox(Vector3 center, Vector3 halfExtents, Quaternion orientation, int layerMask,
                                       QueryTriggerInteraction q);
+    // OverlapBox over only the colliders `keep` accepts, in the same order; `keep` runs
+    // before the exact test, so a narrow filter makes a wide box cheap.
+    using ColliderFilter = std::function<bool(const Collider&)>;
+    std::vector<Collider*> OverlapBoxWhere(Vector3 center, Vector3 halfExtents, Quaternion orientation, int layerMask,
+                                           QueryTriggerInteraction q, const ColliderFilter& keep);
     bool CheckSphere(Vector3 center, float radius, int layerMask, QueryTriggerInteraction q);
 
     // Brings bodies, colliders and joints up to date with the scene now (also done
     // at every step); queries call it, so changes made this frame are visible.
     void SyncNow();
+
+    // While a batch is open, queries sync once and then see the scene as it was: for a run
+    // of queries with nothing changed in between (a sweep of sight lines), each sync being
+    // a pass over every collider. Open batches nest; closing the last ends it.
+    void BeginQueryBatch() { ++batchDepth_; }
+    void EndQueryBatch() {
+        if (batchDepth_ > 0 && --batchDepth_ == 0) batchSynced_ = false;
+    }
 
     std::int64_t StepCount() const { return stepCount_; }
 
@@ -85,6 +99,10 @@ private:
     Vector3 gravity_{0.0f, -9.81f, 0.0f};
     bool queriesHitTriggers_ = true;
     bool structureDirty_ = true;
+    int batchDepth_ = 0;
+    bool batchSynced_ = false;
+    // SyncNow, once per open query batch.
+    void SyncForQuery();
     std::int64_t stepCount_ = 0;
 };
 

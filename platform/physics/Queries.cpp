@@ -197,7 +197,7 @@ bool PhysicsWorld::Impl::RayClosest(const btVector3& from, const btVector3& to, 
 bool PhysicsWorld::Raycast(Vector3 origin, Vector3 direction, RaycastHit& hit, float maxDistance, int layerMask,
                            QueryTriggerInteraction q) {
     if (!Usable(origin, direction, maxDistance)) return false;
-    SyncNow();
+    SyncForQuery();
     Vector3 d = direction.Normalized();
     return impl_->RayClosest(ToBt(origin), ToBt(origin + d * maxDistance), MaskFilter(layerMask, WantsTriggers(q, *this)),
                              hit);
@@ -207,7 +207,7 @@ std::vector<RaycastHit> PhysicsWorld::RaycastAll(Vector3 origin, Vector3 directi
                                                  QueryTriggerInteraction q) {
     std::vector<RaycastHit> hits;
     if (!Usable(origin, direction, maxDistance)) return hits;
-    SyncNow();
+    SyncForQuery();
     Vector3 d = direction.Normalized();
     impl_->RayAll(ToBt(origin), ToBt(origin + d * maxDistance), MaskFilter(layerMask, WantsTriggers(q, *this)), hits);
     return hits;
@@ -224,7 +224,7 @@ int PhysicsWorld::RaycastNonAlloc(Vector3 origin, Vector3 direction, std::span<R
 bool PhysicsWorld::SphereCast(Vector3 origin, float radius, Vector3 direction, RaycastHit& hit, float maxDistance,
                               int layerMask, QueryTriggerInteraction q) {
     if (!Usable(origin, direction, maxDistance) || !(radius > 0)) return false;
-    SyncNow();
+    SyncForQuery();
     Vector3 d = direction.Normalized();
     btVector3 from = ToBt(origin), to = ToBt(origin + d * maxDistance);
     btSphereShape sphere(radius);
@@ -274,7 +274,8 @@ struct OverlapProbe final : btCollisionWorld::ContactResultCallback {
 }  // namespace
 
 static std::vector<Collider*> Overlap(PhysicsWorld& pw, PhysicsWorld::Impl& impl, btConvexShape& shape,
-                                      const btTransform& tr, int mask, bool triggers, bool firstOnly) {
+                                      const btTransform& tr, int mask, bool triggers, bool firstOnly,
+                                      const PhysicsWorld::ColliderFilter* keep = nullptr) {
     std::vector<Collider*> out;
     btVector3 mn, mx;
     shape.getAabb(tr, mn, mx);
@@ -290,6 +291,8 @@ static std::vector<Collider*> Overlap(PhysicsWorld& pw, PhysicsWorld::Impl& impl
         impl.ForEachColliderOf(obj, [&](Collider& c, const btCollisionShape* s, const btTransform& t) {
             if (!c.IsActiveAndEnabled() || !filter(c)) return;
             if (std::find(out.begin(), out.end(), &c) != out.end()) return;
+            // Before the exact test, which is the costly part.
+            if (keep && *keep && !(*keep)(c)) return;
             btCollisionObject other;
             other.setCollisionShape(const_cast<btCollisionShape*>(s));
             other.setWorldTransform(t);
@@ -305,7 +308,7 @@ static std::vector<Collider*> Overlap(PhysicsWorld& pw, PhysicsWorld::Impl& impl
 std::vector<Collider*> PhysicsWorld::OverlapSphere(Vector3 center, float radius, int layerMask,
                                                    QueryTriggerInteraction q) {
     if (!(radius > 0) || !std::isfinite(radius)) return {};
-    SyncNow();
+    SyncForQuery();
     btSphereShape s(radius);
     return Overlap(*this, *impl_, s, btTransform(btQuaternion::getIdentity(), ToBt(center)), layerMask,
                    WantsTriggers(q, *this), false);
@@ -313,20 +316,33 @@ std::vector<Collider*> PhysicsWorld::OverlapSphere(Vector3 center, float radius,
 
 std::vector<Collider*> PhysicsWorld::OverlapBox(Vector3 center, Vector3 halfExtents, Quaternion orientation,
                                                 int layerMask, QueryTriggerInteraction q) {
+    return OverlapBoxWhere(center, halfExtents, orientation, layerMask, q, {});
+}
+
+std::vector<Collider*> PhysicsWorld::OverlapBoxWhere(Vector3 center, Vector3 halfExtents, Quaternion orientation,
+                                                     int layerMask, QueryTriggerInteraction q,
+                                                     const ColliderFilter& keep) {
     Vector3 h{std::fabs(halfExtents.x), std::fabs(halfExtents.y), std::fabs(halfExtents.z)};
     if (!(h.x > 0 && h.y > 0 && h.z > 0)) return {};
-    SyncNow();
+    SyncForQuery();
     btBoxShape s(ToBt(h));
-    return Overlap(*this, *impl_, s, ToBt(center, orientation.Normalized()), layerMask, WantsTriggers(q, *this), false);
+    return Overlap(*this, *impl_, s, ToBt(center, orientation.Normalized()), layerMask, WantsTriggers(q, *this), false,
+                   &keep);
 }
 
 bool PhysicsWorld::CheckSphere(Vector3 center, float radius, int layerMask, QueryTriggerInteraction q) {
     if (!(radius > 0) || !std::isfinite(radius)) return false;
-    SyncNow();
+    SyncForQuery();
     btSphereShape s(radius);
     return !Overlap(*this, *impl_, s, btTransform(btQuaternion::getIdentity(), ToBt(center)), layerMask,
                     WantsTriggers(q, *this), true)
                 .empty();
+}
+
+void PhysicsWorld::SyncForQuery() {
+    if (batchDepth_ > 0 && batchSynced_) return;
+    SyncNow();
+    batchSynced_ = batchDepth_ > 0;
 }
 
 // ------------------------------------------------------------ facade
@@ -375,6 +391,18 @@ std::vector<Collider*> Physics::OverlapSphere(Vector3 c, float r, int mask, Quer
 std::vector<Collider*> Physics::OverlapBox(Vector3 c, Vector3 h, Quaternion o, int mask, QueryTriggerInteraction q) {
     auto* pw = Pw();
     return pw ? pw->OverlapBox(c, h, o, mask, q) : std::vector<Collider*>{};
+}
+std::vector<Collider*> Physics::OverlapBoxWhere(Vector3 c, Vector3 h, const std::function<bool(const Collider&)>& keep,
+                                                Quaternion o, int mask, QueryTriggerInteraction q) {
+    auto* pw = Pw();
+    return pw ? pw->OverlapBoxWhere(c, h, o, mask, q, keep) : std::vector<Collider*>{};
+}
+Physics::QueryBatch::QueryBatch() : world_(PhysicsWorld::Current()) {
+    if (world_) world_->BeginQueryBatch();
+}
+Physics::QueryBatch::~QueryBatch() {
+    // The world is gone with its scene when a query's caller destroyed it; nothing to end.
+    if (world_ && world_ == PhysicsWorld::Current()) world_->EndQueryBatch();
 }
 bool Physics::CheckSphere(Vector3 c, float r, int mask, QueryTriggerInteraction q) {
     auto* pw = Pw();

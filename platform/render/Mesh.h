@@ -2,6 +2,7 @@
 // Triangle meshes held on the CPU (readable and writable at run time) with a
 // GPU copy the backend refreshes only when the version changes.
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -69,6 +70,10 @@ public:
     // makes it whole again. False, and nothing freed, for a readable mesh.
     bool ReleaseCpuCopy();
     bool CpuCopyReleased() const { return released_; }
+    // Set by the owner of a mesh that frees its CPU copy: sets the mesh's data
+    // again from what the owner keeps (a GPU copy lost with its context needs
+    // it). Not copied with the mesh. False when it cannot.
+    std::function<bool(Mesh&)> remake;
 
     // Simple shapes, centred at the origin, size 1 unless given.
     static std::shared_ptr<Mesh> CreateCube(Vector3 size = Vector3::one);

@@ -116,6 +116,16 @@ public:
     virtual bool ReadPixels(std::vector<std::uint8_t>& rgba, int& width, int& height) = 0;
     // Drawable size of the output, or false when the backend has none (null).
     virtual bool OutputSize(int& width, int& height) const = 0;
+    // After the GPU context was lost and a new one made current (a phone app
+    // sent to the background): forget every object of the old one and make
+    // the backend's own again. Meshes and textures upload again when next
+    // drawn; a mesh without a CPU copy is made again by its owner
+    // (Mesh::remake) or counted in LostMeshCount and not drawn.
+    // False when the new context cannot render.
+    virtual bool RestoreAfterContextLoss() { return true; }
+    // Meshes that could not be uploaded again since the last restore; more
+    // than zero means the level must be loaded again to look whole.
+    virtual int LostMeshCount() const { return 0; }
 };
 
 }  // namespace platform

@@ -75,21 +75,16 @@ void Terrain::Refresh() {
     ApplyLayers();
 }
 
-void Terrain::Rebuild() const {
-    const TerrainCollider* src = Source();
-    const TerrainCollider::HeightField* f = src ? &src->Field() : nullptr;
-    if (!f || f->heights.empty() || f->resolutionX < 2 || f->resolutionZ < 2) {
-        mesh_.reset();
-        weights_.reset();
-        builtHeights_ = nullptr;
-        builtCount_ = 0;
-        return;
-    }
-    builtHeights_ = f->heights.data();
-    builtCount_ = f->heights.size();
-    builtLayers_ = f->weights.size();
-    builtWeights_ = f->weights.empty() ? nullptr : f->weights.front().data();
+namespace {
 
+bool UsableField(const TerrainCollider::HeightField& f) {
+    return !f.heights.empty() && f.resolutionX >= 2 && f.resolutionZ >= 2 &&
+           f.heights.size() >= static_cast<std::size_t>(f.resolutionX) * static_cast<std::size_t>(f.resolutionZ);
+}
+
+// The surface of a height field: one vertex per sample, normals from the slopes.
+void FillSurface(Mesh& mesh, const TerrainCollider::HeightField& field) {
+    const TerrainCollider::HeightField* f = &field;
     const int rx = f->resolutionX, rz = f->resolutionZ;
     const float dx = f->size.x / static_cast<float>(rx - 1), dz = f->size.y / static_cast<float>(rz - 1);
     auto h = [&](int i, int k) {
@@ -99,9 +94,9 @@ void Terrain::Rebuild() const {
     };
     std::vector<Vector3> v, n;
     std::vector<Vector2> uv;
-    v.reserve(builtCount_);
-    n.reserve(builtCount_);
-    uv.reserve(builtCount_);
+    v.reserve(f->heights.size());
+    n.reserve(f->heights.size());
+    uv.reserve(f->heights.size());
     for (int k = 0; k < rz; ++k)
         for (int i = 0; i < rx; ++i) {
             v.push_back({static_cast<float>(i) * dx, h(i, k), static_cast<float>(k) * dz});
@@ -120,14 +115,43 @@ void Terrain::Rebuild() const {
             std::uint32_t a = static_cast<std::uint32_t>(k) * row + static_cast<std::uint32_t>(i), b = a + 1, c = a + row, d = c + 1;
             idx.insert(idx.end(), {a, c, b, b, c, d});
         }
-    if (!mesh_) mesh_ = std::make_shared<Mesh>("Terrain");
-    mesh_->isReadable = false;  // rebuilt from the height field when that changes
-    mesh_->Clear();
-    mesh_->SetVertices(std::move(v));
-    mesh_->SetNormals(std::move(n));
-    mesh_->SetUV(std::move(uv));
-    mesh_->SetTriangles(std::move(idx));
-    mesh_->RecalculateBounds();
+    mesh.Clear();
+    mesh.SetVertices(std::move(v));
+    mesh.SetNormals(std::move(n));
+    mesh.SetUV(std::move(uv));
+    mesh.SetTriangles(std::move(idx));
+    mesh.RecalculateBounds();
+}
+
+}  // namespace
+
+void Terrain::Rebuild() const {
+    const TerrainCollider* src = Source();
+    const TerrainCollider::HeightField* f = src ? &src->Field() : nullptr;
+    if (!f || !UsableField(*f)) {
+        mesh_.reset();
+        weights_.reset();
+        builtHeights_ = nullptr;
+        builtCount_ = 0;
+        return;
+    }
+    builtHeights_ = f->heights.data();
+    builtCount_ = f->heights.size();
+    builtLayers_ = f->weights.size();
+    builtWeights_ = f->weights.empty() ? nullptr : f->weights.front().data();
+
+    if (!mesh_) {
+        mesh_ = std::make_shared<Mesh>("Terrain");
+        // Rebuilt from the height field when that changes, or when the GPU copy is lost.
+        mesh_->isReadable = false;
+        mesh_->remake = [this, line = GetLifeline()](Mesh& m) {
+            const TerrainCollider* s = line->alive ? Source() : nullptr;
+            if (!s || !UsableField(s->Field())) return false;
+            FillSurface(m, s->Field());
+            return true;
+        };
+    }
+    FillSurface(*mesh_, *f);
 
     // Weights of the first four layers, normalised; no weights means all layer 0.
     int wx = f->weightResolutionX, wz = f->weightResolutionZ;

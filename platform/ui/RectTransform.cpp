@@ -67,6 +67,10 @@ RectTransform* RectTransform::ParentRect() const {
 Rect RectTransform::GetRect() const {
     Vector2 parentSize = Vector2::zero;
     if (RectTransform* p = ParentRect()) parentSize = p->GetRect().Size();
+    return RectIn(parentSize);
+}
+
+Rect RectTransform::RectIn(Vector2 parentSize) const {
     Vector2 size = Vector2::Scale(anchorMax_ - anchorMin_, parentSize) + sizeDelta_;
     return Rect(-Vector2::Scale(size, pivot_), size);
 }
@@ -102,15 +106,21 @@ void RectTransform::StretchToParent() {
 }
 
 void RectTransform::ApplySelf() {
-    Vector2 local = anchoredPosition_;
     if (RectTransform* p = ParentRect()) {
-        Rect pr = p->GetRect();
-        Vector2 aMin = pr.Min() + Vector2::Scale(anchorMin_, pr.Size());
-        Vector2 aMax = pr.Min() + Vector2::Scale(anchorMax_, pr.Size());
-        local = aMin + Vector2::Scale(aMax - aMin, pivot_) + anchoredPosition_;
-    } else if (GetComponent<Canvas>()) {
-        return;  // the canvas places its root
+        ApplyUnderOnly(p->GetRect());
+        return;
     }
+    if (GetComponent<Canvas>()) return;  // the canvas places its root
+    Transform& t = GetTransform();
+    Vector3 lp = t.LocalPosition();
+    const Vector2 local = anchoredPosition_;
+    if (lp.x != local.x || lp.y != local.y) t.SetLocalPosition(Vector3(local.x, local.y, lp.z));
+}
+
+void RectTransform::ApplyUnderOnly(const Rect& pr) {
+    Vector2 aMin = pr.Min() + Vector2::Scale(anchorMin_, pr.Size());
+    Vector2 aMax = pr.Min() + Vector2::Scale(anchorMax_, pr.Size());
+    const Vector2 local = aMin + Vector2::Scale(aMax - aMin, pivot_) + anchoredPosition_;
     Transform& t = GetTransform();
     Vector3 lp = t.LocalPosition();
     if (lp.x != local.x || lp.y != local.y) t.SetLocalPosition(Vector3(local.x, local.y, lp.z));
@@ -118,8 +128,16 @@ void RectTransform::ApplySelf() {
 
 void RectTransform::ApplyLayout() {
     ApplySelf();
+    const Rect mine = GetRect();
     for (Transform* child : GetTransform().Children())
-        if (auto* rt = child->GetGameObject().GetComponent<RectTransform>()) rt->ApplyLayout();
+        if (auto* rt = child->GetGameObject().GetComponent<RectTransform>()) rt->ApplyUnder(mine);
+}
+
+void RectTransform::ApplyUnder(const Rect& parentRect) {
+    ApplyUnderOnly(parentRect);
+    const Rect mine = RectIn(parentRect.Size());
+    for (Transform* child : GetTransform().Children())
+        if (auto* rt = child->GetGameObject().GetComponent<RectTransform>()) rt->ApplyUnder(mine);
 }
 
 void RectTransform::Changed(bool sizeChanged) {

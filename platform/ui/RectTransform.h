@@ -69,6 +69,11 @@ public:
 private:
     void Changed(bool sizeChanged);
     void ApplySelf();
+    // Under a parent whose rectangle is already known: the walk down a tree
+    // measures each rectangle once instead of climbing to the root for each.
+    void ApplyUnder(const Rect& parentRect);
+    void ApplyUnderOnly(const Rect& parentRect);
+    Rect RectIn(Vector2 parentSize) const;
 
     Vector2 anchorMin_{0.5f, 0.5f};
     Vector2 anchorMax_{0.5f, 0.5f};

@@ -23,6 +23,7 @@
 #include "game/level/MapConfig.h"
 #include "game/world/LevelTheme.h"
 #include "game/world/LevelTrack.h"
+#include "game/track/ContainerJumpFail.h"
 #include "kit/ProjectConfig.h"
 #include "platform/core/Log.h"
 #include "platform/input/InputSystem.h"
@@ -196,7 +197,13 @@ Reader ReaderFor(const fs::path& relative) {
     if (name == "upgrades.json")
         return parsed([](auto& j, auto& s, auto& e) { return !Game::UpgradeTables::FromJson(j, s, &e) || !e.empty(); });
     if (name.rfind("levels/", 0) == 0)
-        return parsed([](auto& j, auto& s, auto& e) { return !Game::LevelTrack::FromJson(j, s, &e) || !e.empty(); });
+        return parsed([](auto& j, auto& s, auto& e) {
+            // The track and the container-jump zone are read from the same file by two readers.
+            const bool trackRefused = !Game::LevelTrack::FromJson(j, s, &e) || !e.empty();
+            bool zoneOk = true;
+            Game::ContainerJumpFail::FromJson(j, s, &zoneOk);
+            return trackRefused || !zoneOk;
+        });
     if (name.rfind("cars/", 0) == 0)
         return parsed([stem](auto& j, auto& s, auto& e) { return !Velk::CarDescription::FromJson(j, stem, s, &e) || !e.empty(); });
     if (name == "ai/rivals.json")
@@ -295,6 +302,64 @@ TEST(ContentFuzz, EveryReaderSurvivesDamagedFiles) {
     platform::Localization::Reset();
     // Most mutants break something a reader checks: the table did damage.
     EXPECT_GT(refused, total / 3) << refused << " of " << total;
+}
+
+// A damaged container-jump zone in a level that has one: refused with an
+// error naming the file and the field, never thrown, never read as a zone.
+TEST(ContentFuzz, ADamagedContainerJumpZoneIsRefusedByName) {
+    testing_support::TempDir dir;
+    const fs::path content = dir / "content";
+    fs::copy(CRUMPLE_CONTENT_DIR, content, fs::copy_options::recursive);
+    platform::DataAssets::SetContentRoot(content);
+    fs::path level;
+    for (const auto& entry : fs::directory_iterator(content / "levels"))
+        if (ReadAll(entry.path()).find("\"containerJumpFail\"") != std::string::npos) level = entry.path();
+    ASSERT_FALSE(level.empty()) << "no level has a container-jump zone";
+    const std::string original = ReadAll(level);
+    std::optional<Pair> zone;
+    for (const Pair& p : Pairs(original))
+        if (original.compare(p.keyStart, 19, "\"containerJumpFail\"") == 0) zone = p;
+    ASSERT_TRUE(zone);
+    const Reader read = ReaderFor(fs::relative(level, content));
+    ASSERT_TRUE(read);
+    EXPECT_FALSE(read(level)) << "the shipped zone reads";
+
+    const char* damaged[] = {
+        R"("text")",
+        "null",
+        "[0, 0.7, 140]",
+        "{}",
+        R"({"size": [10, 1.4, 6]})",
+        R"({"trigger": [0, 0.7], "size": [10, 1.4, 6]})",
+        R"({"trigger": [0, "x", 140], "size": [10, 1.4, 6]})",
+        R"({"trigger": {"x": 0}, "size": [10, 1.4, 6]})",
+        R"({"trigger": [0, 0.7, 140], "size": [10, -1.4, 6]})",
+        R"({"trigger": [0, 0.7, 140], "size": [10, 0, 6]})",
+        R"({"trigger": [0, 0.7, 140], "size": [3.5e38, 1.4, 6]})",
+        R"({"trigger": [0, 0.7, 140], "size": [10, 1e-320, 6]})",
+        R"({"trigger": [-1e39, 0.7, 140], "size": [10, 1.4, 6]})",
+        R"({"trigger": [0, 0.7, 140], "size": [[[[10]]], 1.4, 6]})",
+    };
+    for (const char* value : damaged) {
+        const std::string mutant = original.substr(0, zone->valueStart) + value + original.substr(zone->valueEnd);
+        WriteAll(level, mutant);
+        platform::LogCapture log;
+        bool refused = false;
+        std::optional<Game::ContainerJumpZone> zoneRead;
+        try {
+            refused = read(level);
+            auto json = Json(level);
+            ASSERT_TRUE(json) << value << ": the rest of the file still parses";
+            zoneRead = Game::ContainerJumpFail::FromJson(*json, level.filename().string());
+        } catch (const std::exception& e) {
+            ADD_FAILURE() << value << ": exception escaped: " << e.what();
+        }
+        EXPECT_TRUE(refused) << value;
+        EXPECT_FALSE(zoneRead) << value << ": a damaged zone is not built";
+        EXPECT_TRUE(log.Contains(level.filename().string(), platform::LogLevel::Error)) << value;
+        EXPECT_TRUE(log.Contains("containerJumpFail", platform::LogLevel::Error)) << value;
+    }
+    WriteAll(level, original);
 }
 
 }  // namespace

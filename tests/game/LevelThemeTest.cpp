@@ -2,8 +2,14 @@
 // field, and a car is judged off the track only past the bounds or below the drop.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <memory>
+#include <set>
+#include <vector>
+
 #include "game/level/MapConfig.h"
 #include "game/level/run/TrackBoundary.h"
+#include "game/scenes/LevelScene.h"
 #include "game/world/LevelTheme.h"
 #include "game/world/LevelScenery.h"
 #include "game/world/LevelTrack.h"
@@ -119,6 +125,78 @@ TEST(LevelThemeTest, TrackThemeNameCannotLeaveTheThemesFolder) {
         ASSERT_TRUE(json);
         std::vector<std::string> errors;
         EXPECT_FALSE(Game::LevelTrack::FromJson(*json, "content/levels/x.json", &errors));
+    }
+}
+
+TEST(LevelThemeTest, TyreWallsAndTheTrainsApproachAreReadAndBadValuesNamed) {
+    auto json = platform::JsonValue::Parse(R"({"pieces": [{"type": "tyres", "z": 40, "length": 5, "side": -1},
+        {"type": "train", "z": 150, "approach": 55}, {"type": "tyres", "z": 60}]})");
+    ASSERT_TRUE(json);
+    auto track = Game::LevelTrack::FromJson(*json, "content/levels/x.json");
+    ASSERT_TRUE(track);
+    ASSERT_EQ(track->pieces.size(), 3u);
+    EXPECT_EQ(track->pieces[0].type, Game::TrackPiece::Type::Tyres);
+    EXPECT_EQ(track->pieces[0].side, -1);
+    EXPECT_FLOAT_EQ(track->pieces[0].length, 5.0f);
+    EXPECT_FLOAT_EQ(track->pieces[1].approach, 55.0f);
+    EXPECT_EQ(track->pieces[2].side, 0) << "both sides unless told";
+    EXPECT_FLOAT_EQ(track->pieces[2].approach, 0.0f);
+    struct Case {
+        const char* piece;
+        const char* field;
+    } cases[] = {
+        {R"({"type": "tyres", "z": 40, "side": 2})", "pieces[0].side"},
+        {R"({"type": "tyres", "z": 40, "side": "left"})", "pieces[0].side"},
+        {R"({"type": "train", "z": 40, "approach": -5})", "pieces[0].approach"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.piece);
+        auto bad = platform::JsonValue::Parse(std::string(R"({"pieces": [)") + c.piece + "]}");
+        ASSERT_TRUE(bad);
+        std::vector<std::string> errors;
+        EXPECT_FALSE(Game::LevelTrack::FromJson(*bad, "content/levels/x.json", &errors));
+        ASSERT_FALSE(errors.empty());
+        EXPECT_NE(errors.front().find(c.field), std::string::npos) << errors.front();
+    }
+}
+
+// Beside every obstacle of these levels, and at the proving ground's own tyre walls, the verge
+// is closed from the road's edge to the barrier: the way past is on the road.
+TEST(LevelThemeTest, TheVergeIsClosedBesideEveryObstacle) {
+    using Type = Game::TrackPiece::Type;
+    const auto& levels = Game::MapConfigsCollection::Shared()->mapConfigs.at(0).mapConfigs.at(0)->levels;
+    for (int number : {2, 3}) {
+        const Game::Level& level = levels.at(static_cast<std::size_t>(number - 1));
+        SCOPED_TRACE(level.scene);
+        auto track = Game::LevelTrack::Load(level.scene);
+        ASSERT_TRUE(track);
+        platform::World w;
+        w.AddSystem(std::make_unique<platform::PhysicsWorld>());
+        w.BeginConstruction();
+        Game::LevelScene::BuildView(level, *track);
+        w.EndConstruction();
+        std::vector<float> zs{32.5f};  // the theme's first tyre wall
+        for (const auto& p : track->pieces)
+            switch (p.type) {
+            case Type::Barrels: zs.push_back(p.z + p.length * 0.5f); break;
+            case Type::Boxes:
+            case Type::Wall:
+            case Type::Fence:
+            case Type::Crates:
+            case Type::Mannequins:
+            case Type::Crossbar: zs.push_back(p.z); break;
+            default: break;
+            }
+        const float half = track->roadWidth * 0.5f;
+        for (float z : zs)
+            for (float side : {-1.0f, 1.0f})
+                // Near the road's edge (where a car once squeezed past), mid-verge, by the barrier.
+                for (float out : {0.45f, 1.0f, 1.8f}) {
+                    bool closed = false;
+                    for (platform::Collider* c : platform::Physics::OverlapBox({side * (half + out), 0.5f, z}, {0.15f, 0.3f, 0.1f}))
+                        closed = closed || (c && !c->IsTrigger() && !c->AttachedRigidbody());
+                    EXPECT_TRUE(closed) << "open at z " << z << " x " << side * (half + out);
+                }
     }
 }
 

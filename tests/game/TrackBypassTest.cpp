@@ -1,7 +1,7 @@
 // The track is the only way to the finish: on every level a driver who leaves
 // the road for the verge, or aims past the bounds for the open ground, and
 // holds the throttle (backing off and trying again when held up, as the
-// computer driver does) never completes the level.
+// computer driver does, but not going round the other cars) never completes the level.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -64,6 +64,9 @@ protected:
             auto* pilot = car ? car->GetComponent<TrackAutopilot>() : nullptr;
             if (!pilot) return;
             pilot->Plan = StraightLine(x, static_cast<float>(run->MaxScore()));
+            // Held whatever the traffic: going round a rival takes the driver back onto the
+            // road, and a run that overtook its way down the road finished on the road.
+            pilot->WatchCars = false;
             replaced = true;
         });
     }

@@ -13,6 +13,10 @@
 #include "game/garage/CarsShop.h"
 #include "game/garage/GarageScene.h"
 #include "game/garage/UpgradePanel.h"
+#include "game/shop/PurchaseConsumers.h"
+#include "game/shop/ShopUI.h"
+#include "game/tutorial/GuideSteps.h"
+#include "game/tutorial/TutorialController.h"
 #include "game/level/LoadingScene.h"
 #include "progress/SaveController.h"
 #include "game/scenes/FlowScenes.h"
@@ -28,6 +32,7 @@
 #include "platform/storage/Json.h"
 #include "platform/storage/Preferences.h"
 #include "platform/text/Localization.h"
+#include "platform/text/NumberFormat.h"
 #include "platform/tween/TweenSystem.h"
 #include "platform/ui/Selectable.h"
 #include "platform/ui/Text.h"
@@ -332,6 +337,30 @@ TEST_F(GarageShop, ShopPanelShowsTheLockAndPriceOnlyForALockedCar) {
     EXPECT_EQ(ui._costText->GetText(), "<sprite index=coin> 500");
 }
 
+// A garage without a coin shop (as in this small scene) still says what is
+// missing, on the panel's own notice, until another car is shown.
+TEST_F(GarageShop, WithoutACoinShopThePanelTellsTheShortfall) {
+    platform::Localization::LoadTable(
+        R"({"code":"en","name":"English","strings":{"lvl":"lvl","garage.short":"You need {0} more coins"}})");
+    CarsShop& shop = MakeShop();
+    ASSERT_EQ(ShopUI::Instance(), nullptr);
+    auto& uiObject = platform::GameObject::Create("Shop panel");
+    auto& notice = platform::GameObject::Create("Notice", &uiObject.GetTransform());
+    auto& ui = uiObject.AddComponent<CarShopUI>();
+    ui._carsShop = &shop;
+    ui._shortText = &Label(notice, "Text");
+    ui._shortNotice = &notice;
+    notice.SetActive(false);
+    Tick(1);
+    SetMoney(430);
+    shop.SwitchToNextCar();
+    EXPECT_FALSE(shop.BuyCar());
+    EXPECT_TRUE(notice.ActiveSelf());
+    EXPECT_EQ(ui._shortText->GetText(), "You need 70 more coins");
+    shop.SwitchToNextCar();
+    EXPECT_FALSE(notice.ActiveSelf()) << "another car: the notice goes";
+}
+
 // Every car the game offers has a name in both languages, so no screen falls back to its id.
 TEST(GarageContent, EveryCarHasADisplayNameInEveryLanguage) {
     platform::DataAssets::SetContentRoot(CRUMPLE_CONTENT_DIR);
@@ -401,6 +430,140 @@ TEST(GarageSceneFlow, SecondLaunchOpensTheGarageWithEveryCar) {
     }
     RuvuveroderadUra::Remote::RemoteConfig::ResetForTesting();
     platform::Preferences::UseInMemory();
+}
+
+// The garage as the game opens it (through the loading scene), on a save
+// the test sets up first.
+class RealGarage : public testing::Test {
+protected:
+    void SetUp() override {
+        platform::Preferences::Open(dir_.Path());
+        platform::DataAssets::SetContentRoot(CRUMPLE_CONTENT_DIR);
+        Wallet::Load();
+        platform::SimAnalytics::Install(std::make_unique<platform::SimAnalytics>()).Activate({});
+        SaveController::SetIsFirstGameLaunch(false);
+        RegisterPurchaseConsumers();
+    }
+    void TearDown() override {
+        world_.reset();
+        RuvuveroderadUra::Remote::RemoteConfig::ResetForTesting();
+        platform::Preferences::UseInMemory();
+    }
+    CarsShop& Open() {
+        world_ = std::make_unique<platform::World>();
+        platform::Time::Reset();
+        world_->AddSystem(std::make_unique<platform::PhysicsWorld>());
+        world_->AddSystem(std::make_unique<platform::TweenSystem>());
+        FlowScenes::RegisterLoading(*world_);
+        FlowScenes::RegisterOthers(*world_);
+        GarageScene::Register(*world_);
+        LevelScene::RegisterAll(*world_);
+        world_->LoadSceneNow(FlowScenes::Loading);
+        for (int i = 0; i < 600 && world_->ActiveScene().Name() == FlowScenes::Loading; ++i) Tick(1);
+        EXPECT_EQ(world_->ActiveScene().Name(), GarageScene::Name);
+        Tick(4);
+        EXPECT_NE(CarsShop::Instance(), nullptr);
+        return *CarsShop::Instance();
+    }
+    void Tick(int frames) {
+        for (int i = 0; i < frames; ++i) world_->Tick(1.0f / 60.0f);
+    }
+    static void Press(const char* name) {
+        auto* go = platform::GameObject::Find(name);
+        ASSERT_NE(go, nullptr) << name;
+        ASSERT_NE(go->GetComponent<platform::Button>(), nullptr) << name;
+        go->GetComponent<platform::Button>()->Press();
+    }
+    static int Price(const std::string& car, CarUpgradeType type, int level) {
+        return PricesConfig::Shared().GetUpgradePrice(car, type).NextStepPrice(level).value_or(-1);
+    }
+    static std::string Short(int coins) {
+        return "You need " + platform::NumberFormat::Thousands(static_cast<std::int64_t>(coins)) + " more coins";
+    }
+
+    testing_support::TempDir dir_;
+    std::unique_ptr<platform::World> world_;
+};
+
+// Too few coins for a car or an upgrade: the coin shop opens over the garage
+// with the shortfall, and nothing is bought.
+TEST_F(RealGarage, ARefusedPurchaseOpensTheCoinShopWithTheShortfall) {
+    CarsShop& shop = Open();
+    ASSERT_GE(shop.cars.size(), 2u);
+    ShopUI* coinShop = ShopUI::Instance();
+    ASSERT_NE(coinShop, nullptr);
+    EXPECT_FALSE(coinShop->IsShown());
+    const std::string starter = shop.cars[0].vehicleName, second = shop.cars[1].vehicleName;
+    const int enginePrice = Price(starter, CarUpgradeType::Engine, 0);
+    ASSERT_GT(enginePrice, 40);
+    struct Case {
+        const char* what;
+        int balance;
+        bool onSecondCar;
+        const char* button;
+        int missing;
+    };
+    const int carPrice = PricesConfig::Shared().GetCarPrice(second);
+    const Case cases[] = {{"a car with no coins", 0, true, "Buy", carPrice},
+                          {"a car with some", 1234, true, "Buy", carPrice - 1234},
+                          {"an engine step", enginePrice - 40, false, "UpgradeEngine", 40}};
+    for (const Case& c : cases) {
+        SaveController::SetMoney(c.balance);
+        Wallet::Load();
+        shop.ShowCar(c.onSecondCar ? 1 : 0);
+        Tick(2);
+        Press(c.button);
+        Tick(2);
+        EXPECT_TRUE(coinShop->IsShown()) << c.what;
+        EXPECT_EQ(coinShop->header->GetText(), Short(c.missing)) << c.what;
+        EXPECT_EQ(Wallet::Money(), c.balance) << c.what;
+        EXPECT_FALSE(SaveController::IsCarUnlocked(second)) << c.what;
+        EXPECT_EQ(SaveController::GetUpgradeLevel(starter, CarUpgradeType::Engine), 0) << c.what;
+        auto* notice = platform::GameObject::Find("Short of coins");
+        EXPECT_TRUE(notice == nullptr || !notice->ActiveInHierarchy()) << c.what << ": the shop tells it, not the panel";
+        Press("CloseShop");
+        Tick(1);
+        EXPECT_FALSE(coinShop->IsShown()) << c.what;
+    }
+}
+
+// The guide's engine step buys the starter car's upgrade (the car its
+// condition and price are about), whatever car was on show before.
+TEST_F(RealGarage, TheGuidesEngineStepUpgradesTheStarterCar) {
+    const std::string guided = Scripts::Tutorial::TutorialController::kGuidedCar;
+    const std::string other = "ZUV_4x4";
+    const int otherTop = PricesConfig::Shared().GetUpgradePrice(other, CarUpgradeType::Engine).MaxLevel();
+    struct Case {
+        const char* what;
+        int otherEngine;
+        int balance;
+    };
+    const Case cases[] = {{"other car's step dearer than the coins", 0, Price(guided, CarUpgradeType::Engine, 0)},
+                          {"other car's step affordable", 0, Price(other, CarUpgradeType::Engine, 0) + 10},
+                          {"other car at the top level", otherTop, Price(guided, CarUpgradeType::Engine, 0)}};
+    for (const Case& c : cases) {
+        testing_support::TempDir fresh;  // a save of its own for each case
+        platform::Preferences::Open(fresh.Path());
+        SaveController::SetIsFirstGameLaunch(false);
+        SaveController::UnlockCar(other);
+        SaveController::SetCurrentCarName(other);
+        SaveController::SetUpgradeLevel(other, CarUpgradeType::Engine, c.otherEngine);
+        SaveController::SetIsFailedOnContainerJump(true);
+        SaveController::SetCurrentlyRunningLevel({4, 0});
+        SaveController::SetMoney(c.balance);
+        Wallet::Load();
+        CarsShop& shop = Open();
+        EXPECT_EQ(shop.CurrentCar(), guided) << c.what;
+        EXPECT_EQ(SaveController::CurrentCarName(), guided) << c.what << ": the upgraded car is the one driven";
+        Press(Scripts::Tutorial::GuideSteps::kUpgradeButton);
+        Tick(2);
+        EXPECT_EQ(SaveController::GetUpgradeLevel(guided, CarUpgradeType::Engine), 1) << c.what;
+        EXPECT_EQ(SaveController::GetUpgradeLevel(other, CarUpgradeType::Engine), c.otherEngine) << c.what;
+        EXPECT_EQ(SaveController::LastCompletedTutorialStep(), 1) << c.what;
+        EXPECT_FALSE(ShopUI::Instance() && ShopUI::Instance()->IsShown()) << c.what;
+        world_.reset();
+        platform::Preferences::UseInMemory();
+    }
 }
 
 // Level 1-1's cinematic camera: the player's car reaching its trigger hands

@@ -16,6 +16,7 @@
 #include "kit/BackgroundChecker.h"
 #include "kit/ServerTime.h"
 #include "kit/iap/IAPController.h"
+#include "platform/sdk/SimAnalytics.h"
 #include "platform/sdk/SimStore.h"
 #include "progress/SaveController.h"
 #include "tests/kit/StandInTestKit.h"
@@ -291,6 +292,83 @@ TEST_F(ShopTest, TheNoAdsOfferPopsUpWhenRequestedAndStaysUntilClosed) {
 TEST_F(ShopTest, AShortfallHeader) {
     EXPECT_EQ(ShopUI::LackText("You need 20 more coins", 1250), "You need 1,250 more coins");
     EXPECT_EQ(ShopUI::LackText("Нужно ещё 20 монет", 7), "Нужно ещё 7 монет");
+}
+
+}  // namespace
+
+namespace {
+
+// The shortfall header follows the balance while the shop stays open.
+TEST_F(ShopTest, TheShortfallShrinksAsCoinsArrive) {
+    RectTransform& root = UIKit::Canvas("Garage canvas", 0);
+    CoinShop::Build(MoneyView::Build(root));
+    Frames(2);
+    ShopUI* shop = ShopUI::Instance();
+    ASSERT_NE(shop, nullptr);
+    Wallet::AddMoney(50);
+    shop->Show(1250);
+    EXPECT_TRUE(shop->IsShown());
+    EXPECT_EQ(shop->header->GetText(), "You need 1,250 more coins");
+    struct Step {
+        int coins;
+        const char* header;
+    };
+    const Step steps[] = {{1000, "You need 250 more coins"}, {249, "You need 1 more coins"}, {1, "Get Coins"},
+                          {-5, "Get Coins"}};
+    for (const Step& s : steps) {
+        if (s.coins > 0) Wallet::AddMoney(s.coins);
+        else Wallet::SpendMoney(-s.coins);
+        EXPECT_EQ(shop->header->GetText(), s.header) << "after " << s.coins;
+    }
+    EXPECT_EQ(shop->Missing(), std::nullopt) << "reached once: an ordinary shop from then on";
+    // Nothing missing, or no purchase behind the opening: the plain header.
+    for (std::optional<int> lack : {std::optional<int>(0), std::optional<int>(-3), std::optional<int>()}) {
+        shop->Show(300);
+        shop->Show(lack);
+        EXPECT_EQ(shop->header->GetText(), "Get Coins") << (lack ? *lack : 999);
+        EXPECT_EQ(shop->Missing(), std::nullopt);
+    }
+}
+
+// The rewarded tile pays through a rewarded ad, and only a paid reward reports
+// "ads:rev_rewarded", once, with its placement.
+TEST_F(ShopTest, RewardedCoinsReportTheirRewardWithItsPlacement) {
+    struct Case {
+        AdBehaviour ad;
+        int paid;
+    };
+    const Case cases[] = {{AdBehaviour::Show, 200}, {AdBehaviour::CloseEarly, 0}, {AdBehaviour::FailToShow, 0}};
+    for (const Case& c : cases) {
+        SimAnalytics& analytics = SimAnalytics::Install(std::make_unique<SimAnalytics>());
+        analytics.Activate({});
+        SaveController::SetLastTimeRewardedCoinsAquiredInShop("");
+        SimAds::SetBehaviour(c.ad);
+        RuvuveroderadUra::Remote::RemoteConfig::Init();
+        RuvuveroderadUra::Advertisement::AdController::Init();
+        BackgroundChecker::Ensure();
+        ShopRewarded& tile = RewardedTile();
+        Frames(2);
+        ASSERT_TRUE(tile.Available()) << ToString(c.ad);
+        const int before = Wallet::Money();
+        tile.button->Press();
+        RunOutAd();
+        EXPECT_EQ(Wallet::Money() - before, c.paid) << ToString(c.ad);
+        std::vector<std::string> reported;
+        for (const auto& e : analytics.Events())
+            if (e.name == "ads:rev_rewarded") reported.push_back(e.json);
+        if (c.paid) {
+            EXPECT_EQ(reported, std::vector<std::string>{R"({"placement":"shop_rewarded"})"}) << ToString(c.ad);
+            EXPECT_FALSE(tile.Available());
+        } else {
+            EXPECT_TRUE(reported.empty()) << ToString(c.ad);
+            EXPECT_TRUE(tile.Available()) << "nothing paid, the interval did not start";
+        }
+        Object::Destroy(tile.GetGameObject());
+        SimAnalytics::Install(nullptr);
+        RuvuveroderadUra::Advertisement::AdController::ResetForTesting();
+        SimAds::ResetForTesting();
+        Frames(1);
+    }
 }
 
 }  // namespace

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <string>
 
 #include "game/tools/TestDriver.h"
 #include "platform/physics/Collider.h"
@@ -309,4 +311,37 @@ TEST_F(Dashboard, TheGearStaysReadableWhenTheRevColourChanges) {
     EXPECT_EQ(hud.CurrentGearText->Tint(), warn);
     // The circle takes the colour but stays faint behind the number.
     EXPECT_EQ(circle.Tint(), Color(warn.r, warn.g, warn.b, 0.25f));
+}
+
+TEST_F(Dashboard, ShowsTheGearGoingInDuringAShiftAndNOnlyInNeutral) {
+    auto& car = Spawn();
+    CarStateUI& hud = Hud();
+    ASSERT_TRUE(hud.Initialize(&car));
+    Run(0.3f);
+    const std::string& shown = hud.CurrentGearText->GetText();
+
+    // A gearbox left to the driver, standing in neutral, then first put in by hand.
+    car.Gearbox.AutomaticGearBox = false;
+    car.SetCurrentGear(0);
+    Run(0.04f);
+    EXPECT_EQ(shown, "N");
+    car.NextGear();
+    Run(0.02f);
+    ASSERT_TRUE(car.InChangeGear());
+    EXPECT_EQ(shown, "1");
+
+    // On full throttle the automatic box shifts up: each shift shows the gear going in.
+    car.Gearbox.AutomaticGearBox = true;
+    car.GetComponent<Game::TestDriver>()->throttle = 1;
+    int framesInShift = 0, highestGearSeen = 0;
+    for (int i = 0; i < 500 && highestGearSeen < 3; ++i) {
+        Run(0.02f);
+        if (!car.InChangeGear()) continue;
+        ++framesInShift;
+        highestGearSeen = std::max(highestGearSeen, car.CurrentGear());
+        EXPECT_EQ(shown, CarStateUI::GearText(car.CurrentGear())) << "at " << car.SpeedInHour() << " km/h";
+        EXPECT_NE(shown, "N") << "at " << car.SpeedInHour() << " km/h";
+    }
+    EXPECT_GE(highestGearSeen, 3) << "the car never shifted into third";
+    EXPECT_GT(framesInShift, 0);
 }

@@ -2,6 +2,7 @@
 // have: every control inside the 5 % safe margin, none over another.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -19,6 +20,7 @@
 #include "vehicle/CarControllerInput.h"
 #include "vehicle/InputHelper.h"
 #include "vehicle/PlayerController.h"
+#include "vehicle/damage/RespawnPointSource.h"
 #include "vehicle/ui/ButtonCustom.h"
 #include "vehicle/ui/DrivingLayout.h"
 #include "vehicle/ui/MobileControls.h"
@@ -42,6 +44,12 @@ bool Overlap(const Rect& a, const Rect& b) {
     return a.XMin() < b.XMax() && b.XMin() < a.XMax() && a.YMin() < b.YMax() && b.YMin() < a.YMax();
 }
 
+bool Under(const platform::GameObject& o, const std::string& rootName) {
+    for (const platform::GameObject* p = &o; p; p = p->ParentObject())
+        if (p->Name() == rootName) return true;
+    return false;
+}
+
 }  // namespace
 
 TEST_P(PhoneLayout, ControlsStayInsideTheSafeAreaAndApart) {
@@ -60,10 +68,13 @@ TEST_P(PhoneLayout, ControlsStayInsideTheSafeAreaAndApart) {
     ASSERT_EQ(mobile.AllControls.size(), 3u);
 
     const float mx = s.w * Velk::DrivingLayout::kSafeMargin, my = s.h * Velk::DrivingLayout::kSafeMargin;
-    // Each scheme with the panel of the secondary buttons shut and open.
-    for (int round = 0; round < 6; ++round) {
+    // Each scheme with the panel of the secondary buttons shut, open, and open on a
+    // checkpoint level (with its respawn button).
+    for (int round = 0; round < 9; ++round) {
         const int scheme = round % 3;
         const bool panelOpen = round >= 3;
+        const bool respawn = round >= 6;
+        if (round == 6) platform::GameObject::Create("Respawn points").AddComponent<Velk::RespawnPointSource>();
         mobile.Select(scheme);
         mobile.SetMoreControlsOpen(panelOpen);
         f.Frame();
@@ -71,6 +82,7 @@ TEST_P(PhoneLayout, ControlsStayInsideTheSafeAreaAndApart) {
             std::string name;
             Rect rect;
             bool thumb;  // held by a thumb while driving
+            bool inPanel;  // one of the secondary buttons
         };
         std::vector<Placed> placed;
         for (platform::Graphic* g : f.world.FindObjectsOfType<platform::Graphic>(false)) {
@@ -79,7 +91,24 @@ TEST_P(PhoneLayout, ControlsStayInsideTheSafeAreaAndApart) {
                                  g->GetComponent<Velk::SteerWheelUI>() || name == "Dashboard";
             if (!control || !g->IsActiveAndEnabled()) continue;
             const bool thumb = g->GetComponent<Velk::ButtonCustom>() || g->GetComponent<Velk::SteerWheelUI>();
-            placed.push_back({name, g->GetRectTransform().ScreenRect(), thumb});
+            placed.push_back({name, g->GetRectTransform().ScreenRect(), thumb, Under(g->GetGameObject(), "More controls")});
+        }
+        // The chase camera shows the car and the road ahead in the middle half of the
+        // screen, from 30 % below its top down: the open panel keeps out of it.
+        const Rect view = Rect::MinMaxRect(0.25f * s.w, 0.0f, 0.75f * s.w, 0.7f * s.h);
+        int panelKeys = 0;
+        float rowStart = static_cast<float>(s.w), rowEnd = 0.0f;
+        for (const Placed& p : placed) {
+            if (!p.inPanel) continue;
+            ++panelKeys;
+            rowStart = std::min(rowStart, p.rect.XMin());
+            rowEnd = std::max(rowEnd, p.rect.XMax());
+            EXPECT_FALSE(Overlap(p.rect, view)) << s.name << ": " << p.name << " covers the view of the car and the road";
+        }
+        EXPECT_EQ(panelKeys, panelOpen ? (respawn ? 5 : 4) : 0) << s.name;
+        // Four buttons or five, the row stays in the middle, under the coin counter.
+        if (panelKeys > 0) {
+            EXPECT_NEAR((rowStart + rowEnd) / 2, s.w / 2.0f, 1.0f) << s.name << " with " << panelKeys;
         }
         // The pedals, steering, the three buttons and the dashboard; boost only with a boost
         // car; with the panel open its four buttons (respawn only on a checkpoint level).
@@ -116,7 +145,8 @@ TEST_P(PhoneLayout, ControlsStayInsideTheSafeAreaAndApart) {
 
 INSTANTIATE_TEST_SUITE_P(Screens, PhoneLayout,
                          ::testing::Values(ScreenSize{"1920x1080", 1920, 1080}, ScreenSize{"2400x1080", 2400, 1080},
-                                           ScreenSize{"2048x1536", 2048, 1536}, ScreenSize{"1280x720", 1280, 720}),
+                                           ScreenSize{"1600x720", 1600, 720}, ScreenSize{"2048x1536", 2048, 1536},
+                                           ScreenSize{"1280x720", 1280, 720}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST(PhoneControls, AFingerOnAControlDrivesAndOnlyOneElsewhereTurnsTheCamera) {

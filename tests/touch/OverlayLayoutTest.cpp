@@ -8,8 +8,12 @@
 #include <vector>
 
 #include "game/scenes/FlowScenes.h"
+#include "game/screens/run/RewardIndicatorsView.h"
+#include "game/track/Coins.h"
 #include "kit/Platform.h"
+#include "platform/core/Format.h"
 #include "platform/scene/World.h"
+#include "platform/text/Localization.h"
 #include "platform/storage/DataAssets.h"
 #include "platform/ui/Graphic.h"
 #include "platform/ui/RectTransform.h"
@@ -20,6 +24,7 @@
 #include "vehicle/CarControllerInput.h"
 #include "vehicle/InputHelper.h"
 #include "vehicle/PlayerController.h"
+#include "vehicle/damage/RespawnPointSource.h"
 #include "vehicle/ui/ButtonCustom.h"
 #include "vehicle/ui/DrivingLayout.h"
 #include "vehicle/ui/MobileControls.h"
@@ -76,6 +81,9 @@ TEST_P(OverlayOnPhones, EveryPieceInsideTheMarginAndClearOfTheControls) {
         Velk::MobileUI& mobile = Velk::DrivingLayout::BuildMobileControls(input, player);
         Velk::DrivingLayout::BuildDashboard(player);
         Game::FlowScenes::BuildOverlay();
+        // The coin counter over the overlay, and on a checkpoint level the panel's respawn button.
+        platform::GameObject::Create("Coins").AddComponent<Game::CoinsController>();
+        if (checkpoints) platform::GameObject::Create("Respawn points").AddComponent<Velk::RespawnPointSource>();
         f.Frame();
         std::vector<std::string> wanted(std::begin(kShownWhileDriving), std::end(kShownWhileDriving));
         if (checkpoints) {
@@ -96,10 +104,36 @@ TEST_P(OverlayOnPhones, EveryPieceInsideTheMarginAndClearOfTheControls) {
             for (platform::GameObject* o = &found->GetGameObject(); o; o = o->ParentObject()) o->SetActive(true);
         }
         f.Frame();
+        // The goal banner of the level's first seconds, with the longest goal the game writes.
+        Game::RewardIndicatorsView* view = nullptr;
+        for (auto* v : f.world.FindObjectsOfType<Game::RewardIndicatorsView>(true)) view = v;
+        ASSERT_TRUE(view && view->goalText);
+        platform::Text& goal = *view->goalText;
+        for (platform::GameObject* o = &goal.GetGameObject(); o; o = o->ParentObject()) o->SetActive(true);
+        // In each language the game has, as the level writes it.
+        ASSERT_TRUE(platform::Localization::LoadFolder(CRUMPLE_CONTENT_DIR "/lang"));
+        const std::string before = platform::Localization::CurrentLanguage();
+        for (const std::string& language : platform::Localization::Languages()) {
+            ASSERT_TRUE(platform::Localization::SetLanguage(language));
+            const std::string text = platform::Localization::Translate("overlay.goal") + "\n" +
+                                     platform::Format(platform::Localization::Translate("overlay.goal.bonus"), 110,
+                                                      platform::Localization::Translate("kmh"), 28);
+            goal.SetText(text);
+            f.Frame();
+            const platform::Text::Layout layout = goal.Compute();
+            EXPECT_TRUE(layout.fits) << s.name << ": " << text;
+            EXPECT_EQ(layout.lineCount, layout.totalLines) << s.name << ": " << text;
+            EXPECT_GE(layout.fontSize, 16.0f) << s.name << ": " << text;
+        }
+        platform::Localization::SetLanguage(before);
+        wanted.push_back("Goal banner");
         for (const std::string& name : wanted)
             for (platform::Graphic* g : all)
                 if (g->GetGameObject().Name() == name && Under(g->GetGameObject(), "Overlay canvas"))
                     pieces.push_back({name, g->GetRectTransform().ScreenRect()});
+        for (platform::Graphic* g : all)
+            if (g->GetGameObject().Name() == "Coin counter") pieces.push_back({"Coin counter", g->GetRectTransform().ScreenRect()});
+        ASSERT_EQ(pieces.size(), wanted.size() + 1) << s.name;
         // The texts inside them too: a caption wider than its box would still reach the edge.
         for (platform::Text* t : f.world.FindObjectsOfType<platform::Text>(false))
             if (Under(t->GetGameObject(), "Overlay canvas") && !t->GetText().empty())

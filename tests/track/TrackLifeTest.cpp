@@ -19,6 +19,8 @@
 #include "kit/advertisement/IAdControllerStrategy.h"
 #include "game/track/Slingshot.h"
 #include "progress/SaveController.h"
+#include "game/scenes/AutopilotRun.h"
+#include "game/scenes/LevelRun.h"
 #include "game/scenes/StartScreen.h"
 #include "kit/remote/RemoteConfig.h"
 #include "platform/audio/AudioSystem.h"
@@ -572,29 +574,105 @@ TEST_F(WaterTest, AnEngineAboveTheSurfaceKeepsItsHealth) {
     EXPECT_FLOAT_EQ(engine->GetComponent<Velk::DamageableObject>()->Health, 100.0f);
 }
 
-TEST_F(WaterTest, ATrainAtTwoUnitsASecondCrossesTenUnitsInFiveSecondsThenWaitsTwiceItsDelay) {
-    auto& train = GameObject::Create("Train");
-    auto& a = GameObject::Create("A");
-    auto& b = GameObject::Create("B");
-    b.GetTransform().SetPosition({10, 0, 0});
-    auto& t = train.AddComponent<TrainTweener>();
-    t.trainPrefab = &train.GetTransform();
-    t.startPoint = &a.GetTransform();
-    t.endPoint = &b.GetTransform();
-    t.delay = 1.0f;
-    t.speed = 2.0f;
+class TrainTest : public testing_support::LevelWorld {
+protected:
+    // A train on rails from x 0 to x 10 at z 0, two units a second, a second at each end.
+    TrainTweener& Train(float setOffDistance = 0.0f, platform::Transform* watch = nullptr) {
+        train_ = &GameObject::Create("Train").GetTransform();
+        auto& a = GameObject::Create("A");
+        auto& b = GameObject::Create("B");
+        b.GetTransform().SetPosition({10, 0, 0});
+        auto& t = train_->GetGameObject().AddComponent<TrainTweener>();
+        t.trainPrefab = train_;
+        t.startPoint = &a.GetTransform();
+        t.endPoint = &b.GetTransform();
+        t.delay = 1.0f;
+        t.speed = 2.0f;
+        t.setOffDistance = setOffDistance;
+        t.watch = watch;
+        return t;
+    }
+    float X() const { return train_->Position().x; }
+    platform::Transform* train_ = nullptr;
+};
+
+TEST_F(TrainTest, ATrainAtTwoUnitsASecondCrossesTenUnitsInFiveSecondsWaitsAndDrivesBack) {
+    TrainTweener& t = Train();
     TickSeconds(1.0f + 4.8f);
     EXPECT_EQ(t.Trips(), 0);
-    EXPECT_GT(train.GetTransform().Position().x, 9.0f);
+    EXPECT_GT(X(), 9.0f);
     TickSeconds(0.4f);
     EXPECT_EQ(t.Trips(), 1);
-    EXPECT_FLOAT_EQ(train.GetTransform().Position().x, 10.0f);
+    EXPECT_FLOAT_EQ(X(), 10.0f);
     TickSeconds(0.7f);
-    EXPECT_FLOAT_EQ(train.GetTransform().Position().x, 10.0f) << "waiting at the end";
+    EXPECT_FLOAT_EQ(X(), 10.0f) << "waiting at the end";
     TickSeconds(0.6f);
-    EXPECT_FLOAT_EQ(train.GetTransform().Position().x, 0.0f) << "back at the start, waiting";
-    TickSeconds(0.8f);
-    EXPECT_GT(train.GetTransform().Position().x, 0.0f);
+    EXPECT_NEAR(X(), 9.0f, 0.2f) << "driving back, half a second out of the end";
+    TickSeconds(4.6f);
+    EXPECT_EQ(t.Trips(), 2);
+    EXPECT_FLOAT_EQ(X(), 0.0f) << "back at the start";
+    TickSeconds(1.5f);
+    EXPECT_GT(X(), 0.0f) << "and off again";
+}
+
+TEST_F(TrainTest, TheTrainNeverJumpsAlongItsRails) {
+    Train();
+    float last = X(), most = 0.0f;
+    for (int i = 0; i < 60 * 30; ++i) {
+        Tick(1);
+        most = std::max(most, std::fabs(X() - last));
+        last = X();
+    }
+    EXPECT_LE(most, 2.0f * kDt + 1e-3f) << "a frame's move is at most its speed times the frame";
+}
+
+TEST_F(TrainTest, WithASetOffDistanceTheTrainWaitsForTheCarsApproach) {
+    auto& car = GameObject::Create("Car").GetTransform();
+    car.SetPosition({0, 0, -100});
+    TrainTweener& t = Train(30.0f, &car);
+    struct Step {
+        float carZ;
+        bool setOff;
+    };
+    // Far off, still short of the distance, then inside it.
+    for (const Step step : {Step{-100, false}, Step{-31, false}, Step{-29, true}}) {
+        car.SetPosition({0, 0, step.carZ});
+        TickSeconds(8.0f);
+        EXPECT_EQ(t.SetOff(), step.setOff) << "car at z " << step.carZ;
+        if (!step.setOff) {
+            EXPECT_FLOAT_EQ(X(), 0.0f) << "car at z " << step.carZ;
+        }
+    }
+    EXPECT_EQ(t.Trips(), 1) << "set off at once, five seconds over, a second at the end";
+    EXPECT_NEAR(X(), 6.0f, 0.2f) << "two seconds on the way back";
+}
+
+// Level 1-6 as a player plays it (its own car, the computer driver): the train first
+// comes onto the road as the car comes up to the crossing, and the car still finishes.
+TEST_F(TrainTest, OnItsLevelTheTrainReachesTheRoadAsTheCarComesUpToTheCrossing) {
+    platform::LogCapture quiet;
+    constexpr float kRoadHalf = 7.0f;
+    float crossingZ = 0.0f, carZWhenOnRoad = std::numeric_limits<float>::quiet_NaN();
+    Game::AutopilotReport report;
+    ASSERT_TRUE(Game::RunLevel(*world_, 0, 6, 90.0f, kDt, report, [&] {
+        auto* train = platform::FindObjectOfType<TrainTweener>();
+        Game::Controller* run = Game::Controller::Instance();
+        Game::UpgradableCarController* car = run ? run->CurrentCar() : nullptr;
+        if (!train || !train->startPoint || !car || !std::isnan(carZWhenOnRoad)) return;
+        crossingZ = train->startPoint->Position().z;
+        for (auto* box : train->GetComponentsInChildren<platform::BoxCollider>()) {
+            const float x = box->GetTransform().Position().x, half = box->Size().x * 0.5f;
+            if (x + half < -kRoadHalf || x - half > kRoadHalf) continue;
+            carZWhenOnRoad = car->GetTransform().Position().z;
+            return;
+        }
+    }));
+    ASSERT_FALSE(std::isnan(carZWhenOnRoad)) << "the train never came onto the road";
+    // At the crossing or coming up to it; at the start of the run the train went by with
+    // the car some 90 m short of it.
+    EXPECT_LT(carZWhenOnRoad, crossingZ + 15.0f) << "the car was long past the crossing";
+    EXPECT_GT(carZWhenOnRoad, crossingZ - 60.0f) << "the train was on the road long before the car came";
+    EXPECT_TRUE(report.completed) << report.ToJson().Dump();
 }
 
 TEST(Spring, ReachesItsTargetWithoutOvershootAndReportsFinished) {

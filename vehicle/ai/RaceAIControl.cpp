@@ -381,6 +381,8 @@ void RaceAIControl::CastFront() {
     DistanceToAheadCollider = std::numeric_limits<float>::max();
     platform::Rigidbody* own = car_ ? car_->RB() : nullptr;
     const float reach = RaceAIConfig.ObstacleHitDistance;
+    // The rays only read the scene: one sync for all of them.
+    const platform::Physics::QueryBatch batch;
     for (std::size_t j = 0; j < mainHitPoints_.size(); ++j) {
         const Vector3 origin = t.TransformPoint(mainHitPoints_[j]);
         const Vector3 local{-mainHitPoints_[j].x * RaceAIConfig.OffsetForMainHitDirections, 0.0f, reach};
@@ -405,6 +407,7 @@ void RaceAIControl::CastRear() {
     const platform::Transform& t = GetTransform();
     platform::Rigidbody* own = car_ ? car_->RB() : nullptr;
     const float length = RaceAIConfig.ObstacleHitDistance + carLength_;
+    const platform::Physics::QueryBatch batch;
     for (std::size_t j = 0; j < additionalHitPoints_.size(); ++j) {
         platform::RaycastHit hit;
         AdditionalHits[j] = {};

@@ -449,6 +449,8 @@ bool CameraController::NearestBlocker(Vector3 root, Vector3 dir, float length, f
     // on its posts or a barrier hides the wheels while the middle still shows.
     Vector3 low = Vector3::zero;
     if (VehicleController* v = Vehicle()) low = v->GetTransform().Up() * (-kLowRayShare * v->Bounds().extents.y);
+    // Both sight lines only read the scene: one sync for the two.
+    const platform::Physics::QueryBatch batch;
     for (const bool fromLow : {false, true}) {
         if (fromLow && low == Vector3::zero) continue;
         const Vector3 from = root + low * (fromLow ? 1.0f : 0.0f);

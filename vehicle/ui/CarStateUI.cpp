@@ -181,8 +181,8 @@ void CarStateUI::Update() {
     CarController* car = Car();
     if (!car) return;
 
-    // Gear: "N" while the gearbox is between gears.
-    const std::string gear = car->InChangeGear() ? std::string(NeutralGear) : GearText(car->CurrentGear());
+    // The gear going in during a shift: "N" then would read as the car dropping into neutral.
+    const std::string gear = GearText(car->CurrentGear());
     if (gear != shownGear_) {
         shownGear_ = gear;
         if (auto* t = CurrentGearText.Get()) t->SetText(gear);

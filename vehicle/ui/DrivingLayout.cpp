@@ -11,6 +11,7 @@
 #include "platform/text/Localization.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Graphic.h"
+#include "platform/ui/Layout.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Selectable.h"
 #include "platform/ui/Text.h"
@@ -153,7 +154,11 @@ Button& Key(RectTransform& parent, const std::string& name, Vector2 position, Ve
 }
 
 constexpr int kMoreKeys = 5;
-constexpr float kMoreKeyWidth = 120, kMoreKeyGap = 8, kKeyHeight = 56, kSecondRow = -258;
+constexpr float kMoreKeyWidth = 78, kMoreKeyGap = 8, kKeyHeight = 56, kSecondRow = -258;
+// The panel's row: at the top, under the coin counter (it ends 114 below the screen's
+// top, this row starts at least 122 below it) and between the overlay's bonus pills and
+// its pause button, so it never covers the car or the road ahead.
+constexpr float kMoreRowTop = -90;
 
 RectTransform& Scheme(RectTransform& safe, const std::string& name) {
     RectTransform& rt = CreateUIObject(name, &safe);
@@ -226,13 +231,19 @@ MobileUI& DrivingLayout::BuildMobileControls(CarControllerInput& input, PlayerCo
     ui.CurrentControlText = &FitCaption(Caption(RectOf(next), "Scheme", "", 21));
     ui.ChangeViewBtn = &Key(safe, "Camera", {0, kSecondRow}, {160, kKeyHeight}, "controls.camera");
 
-    // Beside the camera button, the switch of the panel that holds the rest in a row:
-    // level with the top-left buttons, above the pedals and the wheel, which it never covers.
-    Button& more = Key(safe, "MoreControls", {170, kSecondRow}, {110, kKeyHeight});
+    // Beside the camera button, the switch of the panel that holds the rest in a row
+    // along the top; the keys shown (respawn only on checkpoint levels) stay centred.
+    Button& more = Key(safe, "MoreControls", {170, kSecondRow}, {kTopLeftButtonsWidth - 170, kKeyHeight});
     ui.MoreControlsBtn = &more;
     ui.MoreControlsText = &FitCaption(Caption(RectOf(more), "Caption", "", 21));
     RectTransform& panel = CreateUIObject("More controls", &safe);
-    Place(panel, {0, 1}, {290, kSecondRow}, {kMoreKeys * (kMoreKeyWidth + kMoreKeyGap), kKeyHeight});
+    Place(panel, {0.5f, 1}, {0, kMoreRowTop},
+          {kMoreKeys * kMoreKeyWidth + (kMoreKeys - 1) * kMoreKeyGap, kKeyHeight});
+    auto& row = panel.GetGameObject().AddComponent<HorizontalLayoutGroup>();
+    row.spacing = kMoreKeyGap;
+    row.childAlignment = TextAnchor::UpperCenter;
+    row.childControlWidth = false;
+    row.childControlHeight = false;
     ui.MoreControlsPanel = &panel.GetGameObject();
     struct MoreKey {
         const char* name;
@@ -243,7 +254,7 @@ MobileUI& DrivingLayout::BuildMobileControls(CarControllerInput& input, PlayerCo
                                      {"PrevGear", "controls.gear_down", &MobileUI::PrevGearBtn},
                                      {"SwitchLights", "controls.lights", &MobileUI::SwitchLightsBtn},
                                      {"ResetCar", "controls.reset", &MobileUI::ResetCarBtn},
-                                     {"RestoreCar", "overlay.respawn", &MobileUI::RestoreCarBtn}};
+                                     {"RestoreCar", "controls.respawn", &MobileUI::RestoreCarBtn}};
     for (int i = 0; i < kMoreKeys; ++i)
         ui.*keys[i].slot = &Key(panel, keys[i].name, {i * (kMoreKeyWidth + kMoreKeyGap), 0}, {kMoreKeyWidth, kKeyHeight},
                                 keys[i].caption, 20);

@@ -12,6 +12,9 @@ class PlayerController;
 struct DrivingLayout {
     // Fraction of the screen kept free at each edge (rounded corners, notches).
     static constexpr float kSafeMargin = 0.05f;
+    // How far the buttons at the top left (scheme switch, camera, more) reach in from
+    // the safe area's left edge, in canvas units: what shows at the top centre keeps clear.
+    static constexpr float kTopLeftButtonsWidth = 280.0f;
     // The three schemes (Buttons, Tilt, Wheel) and the `Controls` switch; inactive off a phone.
     static MobileUI& BuildMobileControls(CarControllerInput& input, PlayerController& player);
     // The dashboard, added to the player's initialised components.

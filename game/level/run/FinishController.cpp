@@ -45,10 +45,6 @@ bool FinishController::ShouldShowLeaderboard(bool won, bool openOnLose, int tota
     return totalScore > previousTotalScore && runBest >= levelBest;
 }
 
-void FinishController::RequestNoAdsPopUp() {
-    // The no-ads offer button answers here once the coin shop brings it.
-}
-
 bool FinishController::IsRewardSettled() const {
     if (!initialized_) return false;
     if (!_won || !winScreen) return true;
@@ -176,10 +172,9 @@ void FinishController::OpenAnotherScene(platform::AsyncOperation op) {
         allow();
     }
     if (SaveController::NoAds()) return;
-    AdController::ShowInterstitial("scene_open", [] {
-        Analytics::ReportEvent("ads:inter_shown", {{"placement", "scene_open"}});
-        RequestNoAdsPopUp();
-    });
+    // The no-ads offer follows every interstitial shown (AdController::OnInterstitialShown).
+    AdController::ShowInterstitial("scene_open",
+                                   [] { Analytics::ReportEvent("ads:inter_shown", {{"placement", "scene_open"}}); });
 }
 
 }  // namespace Game

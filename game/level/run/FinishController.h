@@ -63,8 +63,6 @@ public:
     // lost run only when the remote flag allows it.
     static bool ShouldShowLeaderboard(bool won, bool openOnLose, int totalScore, int previousTotalScore, int runBest,
                                       int levelBest);
-    // Where the no-ads offer pops up after an interstitial; nothing yet.
-    static void RequestNoAdsPopUp();
 
 private:
     enum class Exit { Garage, Restart };

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "game/screens/run/RewardIndicator.h"
+#include "vehicle/TopSpeed.h"
 
 namespace Game {
 
@@ -13,13 +14,18 @@ public:
 
     void Start() override;
     void Update() override;
+    // One reading of the car's speed in km/h, `dt` seconds after the last. Only a speed
+    // held for a moment counts: one physics step can read far more than any car drives.
+    void Observe(float speedKmh, float dt);
 
     int BestSpeed() const { return _bestSpeed; }
     int Target() const { return _speedToGetReward; }
+    void SetTarget(int targetKmh) { _speedToGetReward = targetKmh; }
 
 private:
     int _bestSpeed = 0;
     int _speedToGetReward = 0;
+    Velk::TopSpeed topSpeed_;
 };
 
 }  // namespace Game

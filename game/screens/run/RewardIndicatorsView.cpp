@@ -13,6 +13,7 @@
 #include "platform/text/Localization.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Selectable.h"
+#include "vehicle/ui/DrivingLayout.h"
 
 namespace Game {
 
@@ -118,13 +119,28 @@ RewardIndicatorsView& RewardIndicatorsView::Build(RectTransform& overlayRoot) {
 
     Image& banner = UIKit::Panel(root, "Goal banner", Color(0.08f, 0.1f, 0.16f, 0.85f));
     banner.raycastTarget = false;
-    // Below the indicators, so narrow screens do not stack them.
-    UIKit::Place(banner.GetRectTransform(), {0.5f, 1}, {0, -220}, {660, 112});
+    // Between the indicators and the pause button, as far in from both sides as a
+    // phone's top-left buttons reach (at 4:3 a fixed 660 covered them), under the
+    // phone's row of secondary buttons and above the hand brake of a wide phone.
+    // The overlay's pieces stand kOverlayInset outside the phone's safe area.
+    constexpr float kOverlayInset = 24, kGap = 16;
+    constexpr float kSide = kOverlayInset + Velk::DrivingLayout::kTopLeftButtonsWidth + kGap;
+    constexpr float kTop = -170, kHeight = 112;
+    RectTransform& bannerRect = banner.GetRectTransform();
+    bannerRect.SetAnchors({0, 1}, {1, 1});
+    bannerRect.SetPivot({0.5f, 1});
+    bannerRect.SetOffsetMin({kSide, kTop - kHeight});
+    bannerRect.SetOffsetMax({-kSide, kTop});
     auto& group = banner.GetGameObject().AddComponent<CanvasGroup>();
     group.blocksRaycasts = false;
     Text& goal = UIKit::Label(banner.GetRectTransform(), "Goal", "", 26, TextAnchor::MiddleCenter);
     goal.GetRectTransform().SetOffsetMin({20, 8});
     goal.GetRectTransform().SetOffsetMax({-20, -8});
+    // Two or three lines on a narrow banner, smaller letters for a long goal.
+    goal.horizontalOverflow = HorizontalWrapMode::Wrap;
+    goal.resizeTextForBestFit = true;
+    goal.resizeTextMinSize = 16;
+    goal.resizeTextMaxSize = 26;
     auto& info = banner.GetGameObject().AddComponent<TrackGoalInfo>();
     info.canvasGroup = &group;
     info.disableTimout = 4.0f;

@@ -5,10 +5,12 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstring>
 #include <iterator>
 #include <string>
+#include <unordered_set>
 
 #include "platform/core/Log.h"
 #include "platform/render/RenderSystem.h"
@@ -19,12 +21,16 @@ namespace platform {
 namespace {
 // Cleared when the backend goes, so late mesh releases do not touch a dead context.
 bool g_glAlive = false;
+// Raised when the context is lost: names made before belong to no context now,
+// and deleting them could delete a new object that was given the same name.
+unsigned g_contextGeneration = 0;
 
 struct GLMesh {
     GLuint vao = 0, vbo = 0, ebo = 0;
+    unsigned generation = g_contextGeneration;
     std::vector<std::pair<std::size_t, GLsizei>> submeshes;  // byte offset, index count
     ~GLMesh() {
-        if (!g_glAlive || !SDL_GL_GetCurrentContext()) return;
+        if (!g_glAlive || generation != g_contextGeneration || !SDL_GL_GetCurrentContext()) return;
         glDeleteVertexArrays(1, &vao);
         glDeleteBuffers(1, &vbo);
         glDeleteBuffers(1, &ebo);
@@ -143,12 +149,15 @@ struct GLRenderBackend::Impl {
     RenderTarget hdr, bloomA, bloomB, final;
     int frameW = 0, frameH = 0;
     std::vector<float> instances;
+    std::size_t instCapacity = 0;  // bytes allocated in instVbo
     struct TrackedTexture {
         std::shared_ptr<const Lifeline> line;
         GLuint name;
         Texture* texture;  // valid while line is alive
     };
     std::vector<TrackedTexture> textures;
+    // Meshes found undrawable after a lost context (each logged once).
+    std::unordered_set<const Mesh*> lostMeshes;
 
     // Uniform locations of the scene program.
     struct {
@@ -277,8 +286,20 @@ struct GLRenderBackend::Impl {
             Log::Error("GL: the shadow map framebuffer is incomplete; shadows are off");
     }
 
+    // Null when the mesh cannot be drawn: its GPU copy went with a lost context
+    // and it kept no CPU copy that its owner could make again.
     GLMesh* Upload(const Mesh& mesh) {
         auto* m = const_cast<Mesh*>(&mesh);
+        if (m->gpu && static_cast<GLMesh*>(m->gpu.get())->generation != g_contextGeneration) {
+            m->gpu.reset();  // dropped without GL calls (see ~GLMesh)
+            if (m->CpuCopyReleased() && !(m->remake && m->remake(*m) && !m->CpuCopyReleased())) {
+                if (lostMeshes.insert(m).second)
+                    Log::Error(Format("GL: mesh '{0}' lost its GPU copy with the context and cannot be made again; "
+                                      "it is not drawn until the level is loaded again", m->name));
+                return nullptr;
+            }
+        }
+        if (m->CpuCopyReleased() && !m->gpu) return nullptr;
         if (m->gpu && m->gpuVersion == mesh.Version()) return static_cast<GLMesh*>(m->gpu.get());
         std::shared_ptr<GLMesh> g = m->gpu ? std::static_pointer_cast<GLMesh>(m->gpu) : nullptr;
         if (!g) {
@@ -389,18 +410,57 @@ struct GLRenderBackend::Impl {
                a.lightMask == b.lightMask && a.sunLit == b.sunLit;
     }
 
-    // Draws items [i, j) sharing mesh and material as one instanced call.
-    void DrawRun(const std::vector<DrawItem>& items, std::size_t i, std::size_t j, RenderStats& stats, bool shadowPass) {
+    static constexpr GLsizei kInstanceBytes = 16 * sizeof(float);
+
+    // One upload of every model matrix a camera draws (shadow casters, opaque,
+    // transparent, in list order) instead of one per draw call: the driver keeps
+    // a buffer alive for each upload until the frame is drawn. Returns where
+    // each list starts, in instances.
+    std::array<std::size_t, 3> StageInstances(const CameraFrame& f, bool withShadows) {
+        const std::vector<DrawItem>* lists[3] = {&f.shadowCasters, &f.opaque, &f.transparent};
+        std::array<std::size_t, 3> first{};
+        std::size_t total = 0;
+        for (int l = 0; l < 3; ++l) {
+            first[l] = total;
+            if (l == 0 && !withShadows) continue;
+            total += lists[l]->size();
+        }
+        instances.resize(total * 16);
+        for (int l = 0; l < 3; ++l) {
+            if (l == 0 && !withShadows) continue;
+            const auto& items = *lists[l];
+            for (std::size_t k = 0; k < items.size(); ++k) items[k].model.CopyTo(&instances[(first[l] + k) * 16]);
+        }
+        const std::size_t bytes = instances.size() * sizeof(float);
+        glBindBuffer(GL_ARRAY_BUFFER, instVbo);
+        if (bytes > instCapacity) {
+            // Grow in steps so a frame with a few more items does not reallocate.
+            instCapacity = std::max<std::size_t>(bytes + bytes / 2, 64 * 1024);
+        }
+        // Orphan then fill: the driver may hand back the old storage once the
+        // frame that used it is done, and never waits for it.
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instCapacity), nullptr, GL_STREAM_DRAW);
+        if (bytes > 0) glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), instances.data());
+        return first;
+    }
+
+    // Draws items [i, j) sharing mesh and material as one instanced call; their
+    // matrices start at instance `firstInstance + i` of the staged buffer.
+    void DrawRun(const std::vector<DrawItem>& items, std::size_t firstInstance, std::size_t i, std::size_t j,
+                 RenderStats& stats, bool shadowPass) {
         const DrawItem& d = items[i];
         GLMesh* g = Upload(*d.mesh);
-        if (static_cast<std::size_t>(d.submesh) >= g->submeshes.size()) return;
+        if (!g || static_cast<std::size_t>(d.submesh) >= g->submeshes.size()) return;
         auto [offset, count] = g->submeshes[d.submesh];
         if (count == 0) return;
-        instances.resize((j - i) * 16);
-        for (std::size_t k = i; k < j; ++k) items[k].model.CopyTo(&instances[(k - i) * 16]);
-        glBindBuffer(GL_ARRAY_BUFFER, instVbo);
-        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instances.size() * sizeof(float)), instances.data(), GL_STREAM_DRAW);
+        // The pass's matrices are already in instVbo (StageInstances); point this
+        // mesh's instance attributes at the run's slice of it.
         glBindVertexArray(g->vao);
+        glBindBuffer(GL_ARRAY_BUFFER, instVbo);
+        const std::size_t at = (firstInstance + i) * kInstanceBytes;
+        for (int c = 0; c < 4; ++c)
+            glVertexAttribPointer(4 + c, 4, GL_FLOAT, GL_FALSE, kInstanceBytes,
+                                  reinterpret_cast<void*>(at + static_cast<std::size_t>(c) * 16));
         glDrawElementsInstanced(GL_TRIANGLES, count, GL_UNSIGNED_INT, reinterpret_cast<void*>(offset),
                                 static_cast<GLsizei>(j - i));
         ++stats.drawCalls;
@@ -486,6 +546,19 @@ GLRenderBackend::~GLRenderBackend() {
     g_glAlive = false;
 }
 
+bool GLRenderBackend::RestoreAfterContextLoss() {
+    // The old names died with the old context: forget them, never delete them.
+    if (impl_) impl_->ForgetTextures();
+    ++g_contextGeneration;
+    impl_ = std::make_unique<Impl>();
+    g_glAlive = true;
+    ok_ = impl_->Init();
+    if (!ok_) Log::Error("GL: the renderer could not start again after the context was lost");
+    return ok_;
+}
+
+int GLRenderBackend::LostMeshCount() const { return impl_ ? static_cast<int>(impl_->lostMeshes.size()) : 0; }
+
 bool GLRenderBackend::OutputSize(int& w, int& h) const {
     if (!window_) return false;
     SDL_GL_GetDrawableSize(window_, &w, &h);
@@ -493,6 +566,7 @@ bool GLRenderBackend::OutputSize(int& w, int& h) const {
 }
 
 void GLRenderBackend::BeginFrame(int w, int h) {
+    if (!ok_) return;  // a context that could not be restored draws nothing
     Impl& I = *impl_;
     I.SweepTextures();
     I.frameW = w;
@@ -512,9 +586,11 @@ void GLRenderBackend::BeginFrame(int w, int h) {
 }
 
 void GLRenderBackend::DrawCamera(const CameraFrame& f, RenderStats& stats) {
+    if (!ok_) return;
     Impl& I = *impl_;
     // Shadow pass.
     I.currentShadows = f.hasSun && f.sunShadows && !f.shadowCasters.empty();
+    const std::array<std::size_t, 3> first = I.StageInstances(f, I.currentShadows);
     if (I.currentShadows) {
         I.EnsureShadowMap(shadowMapSize);
         glBindFramebuffer(GL_FRAMEBUFFER, I.shadowFbo);
@@ -534,7 +610,7 @@ void GLRenderBackend::DrawCamera(const CameraFrame& f, RenderStats& stats) {
         for (std::size_t i = 0; i < items.size();) {
             std::size_t j = i + 1;
             while (j < items.size() && j - i < 1024 && items[j].mesh == items[i].mesh && items[j].submesh == items[i].submesh) ++j;
-            I.DrawRun(items, i, j, stats, true);
+            I.DrawRun(items, first[0], i, j, stats, true);
             i = j;
         }
         glDisable(GL_POLYGON_OFFSET_FILL);
@@ -670,7 +746,7 @@ void GLRenderBackend::DrawCamera(const CameraFrame& f, RenderStats& stats) {
             boundBlock = f.opaque[i].block;
         }
         I.SetLightMask(f.opaque[i]);
-        I.DrawRun(f.opaque, i, j, stats, false);
+        I.DrawRun(f.opaque, first[1], i, j, stats, false);
         i = j;
     }
     // Transparent, back to front, one at a time.
@@ -680,7 +756,7 @@ void GLRenderBackend::DrawCamera(const CameraFrame& f, RenderStats& stats) {
     for (std::size_t i = 0; i < f.transparent.size(); ++i) {
         I.SetMaterial(f.transparent[i]);
         I.SetLightMask(f.transparent[i]);
-        I.DrawRun(f.transparent, i, i + 1, stats, false);
+        I.DrawRun(f.transparent, first[2], i, i + 1, stats, false);
     }
     glDepthMask(GL_TRUE);
     glDisable(GL_BLEND);
@@ -689,6 +765,7 @@ void GLRenderBackend::DrawCamera(const CameraFrame& f, RenderStats& stats) {
 }
 
 void GLRenderBackend::Draw2D(const std::vector<Draw2DBatch>& batches, Vector2 screen, RenderStats& stats) {
+    if (!ok_) return;
     Impl& I = *impl_;
     // Glow and tone mapping first, so the 2D pass lands on the final picture.
     glDisable(GL_DEPTH_TEST);
@@ -776,6 +853,7 @@ void GLRenderBackend::Draw2D(const std::vector<Draw2DBatch>& batches, Vector2 sc
 }
 
 void GLRenderBackend::EndFrame() {
+    if (!ok_) return;
     Impl& I = *impl_;
     glBindFramebuffer(GL_READ_FRAMEBUFFER, I.final.fbo);
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
@@ -784,6 +862,7 @@ void GLRenderBackend::EndFrame() {
 }
 
 bool GLRenderBackend::ReadPixels(std::vector<std::uint8_t>& rgba, int& w, int& h) {
+    if (!ok_) return false;
     Impl& I = *impl_;
     w = I.frameW;
     h = I.frameH;

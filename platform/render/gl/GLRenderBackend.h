@@ -25,6 +25,8 @@ public:
     void EndFrame() override;
     bool ReadPixels(std::vector<std::uint8_t>& rgba, int& width, int& height) override;
     bool OutputSize(int& width, int& height) const override;
+    bool RestoreAfterContextLoss() override;
+    int LostMeshCount() const override;
 
     int shadowMapSize = 2048;
 
