@@ -52,7 +52,7 @@ void CarShopUI::ShowShortfall(int coins) {
     // The coin shop tells the shortfall itself; the panel's notice is for a garage without one.
     if (const ShopUI* coinShop = ShopUI::Instance(); coinShop && coinShop->IsShown()) return;
     if (!_shortText) return;
-    _shortText->SetText(platform::Format(platform::Localization::Translate("garage.short"), coins));
+    _shortText->SetText(platform::Format(platform::Localization::TranslateCount("garage.short", coins), coins));
     if (platform::GameObject* notice = ShortNotice()) notice->SetActive(true);
 }
 

@@ -155,7 +155,7 @@ void ShopUI::ShowHeader() {
     const std::optional<int> missing = Missing();
     if (!missing) wanted_.reset();  // reached: an ordinary shop from now on
     if (!header) return;
-    header->SetText(missing ? LackText(Localization::Translate(lackTemplateText), *missing)
+    header->SetText(missing ? LackText(Localization::TranslateCount(lackTemplateText, *missing), *missing)
                             : Localization::Translate("Get Coins"));
 }
 

@@ -135,6 +135,25 @@ bool Localization::TryTranslate(std::string_view key, std::string& out) {
 
 std::string Localization::Translate(std::string_view key) { return Translate(key, key); }
 
+std::string_view Localization::PluralForm(long long count) {
+    const unsigned long long n = count < 0 ? 0ULL - static_cast<unsigned long long>(count)
+                                           : static_cast<unsigned long long>(count);
+    if (CurrentLanguage() == "ru") {
+        const unsigned long long last = n % 10, lastTwo = n % 100;
+        if (last == 1 && lastTwo != 11) return "one";
+        if (last >= 2 && last <= 4 && (lastTwo < 12 || lastTwo > 14)) return "few";
+        return "other";
+    }
+    return n == 1 ? "one" : "other";
+}
+
+std::string Localization::TranslateCount(std::string_view key, long long count) {
+    const std::string_view form = PluralForm(count);
+    std::string out;
+    if (form != "other" && TryTranslate(std::string(key) + "." + std::string(form), out)) return out;
+    return Translate(key);
+}
+
 std::string Localization::Translate(std::string_view key, std::string_view fallback) {
     std::string out;
     if (TryTranslate(key, out)) return out;

@@ -37,6 +37,11 @@ public:
     static std::string Translate(std::string_view key, std::string_view fallback);
     static std::string TranslateOrEmpty(std::string_view key) { return Translate(key, ""); }
     static bool TryTranslate(std::string_view key, std::string& out);
+    // The form a count takes in the current language: "one", "few" or "other" (Russian
+    // has all three; English one and other).
+    static std::string_view PluralForm(long long count);
+    // `key` + "." + the count's form where the table has it, else `key`.
+    static std::string TranslateCount(std::string_view key, long long count);
 
     // False for a language with no table. LanguageChanged is raised only when
     // the language really changes.

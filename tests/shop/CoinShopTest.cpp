@@ -313,7 +313,7 @@ TEST_F(ShopTest, TheShortfallShrinksAsCoinsArrive) {
         int coins;
         const char* header;
     };
-    const Step steps[] = {{1000, "You need 250 more coins"}, {249, "You need 1 more coins"}, {1, "Get Coins"},
+    const Step steps[] = {{1000, "You need 250 more coins"}, {249, "You need 1 more coin"}, {1, "Get Coins"},
                           {-5, "Get Coins"}};
     for (const Step& s : steps) {
         if (s.coins > 0) Wallet::AddMoney(s.coins);

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cstdlib>
 #include <optional>
 #include <string>
@@ -53,6 +54,26 @@ TEST_F(LocalizationTest, TranslatesWithFallbacks) {
     EXPECT_EQ(Localization::Translate("Best"), "Best");
     EXPECT_EQ(Localization::CurrentLanguages(), (std::vector<std::string>{"ru", "en"}));
     EXPECT_EQ(Localization::CurrentLanguageName(), "Russian");
+}
+
+TEST_F(LocalizationTest, CountsTakeTheirLanguagesPluralForm) {
+    EXPECT_TRUE(Localization::LoadTable(
+        R"({"code":"en","name":"English","strings":{"coins":"{0} coins","coins.one":"{0} coin"}})"));
+    EXPECT_TRUE(Localization::LoadTable(R"({"code":"ru","name":"Russian","strings":{
+        "coins":"{0} монет","coins.one":"{0} монета","coins.few":"{0} монеты"}})"));
+    struct Case { const char* language; long long count; const char* text; };
+    const Case cases[] = {
+        {"en", 1, "{0} coin"},    {"en", 2, "{0} coins"},   {"en", 0, "{0} coins"},   {"en", 11, "{0} coins"},
+        {"ru", 1, "{0} монета"},  {"ru", 21, "{0} монета"}, {"ru", 11, "{0} монет"},  {"ru", 3, "{0} монеты"},
+        {"ru", 24, "{0} монеты"}, {"ru", 12, "{0} монет"},  {"ru", 5, "{0} монет"},   {"ru", 0, "{0} монет"},
+        {"ru", -1, "{0} монета"}, {"ru", LLONG_MIN, "{0} монет"},
+    };
+    for (const Case& c : cases) {
+        ASSERT_TRUE(Localization::SetLanguage(c.language));
+        EXPECT_EQ(Localization::TranslateCount("coins", c.count), c.text) << c.language << " " << c.count;
+    }
+    // A key without forms is its own text for every count.
+    EXPECT_EQ(Localization::TranslateCount("lvl", 1), "ур.");
 }
 
 TEST_F(LocalizationTest, LanguageChangedOnlyOnARealChange) {
