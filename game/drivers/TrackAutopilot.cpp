@@ -38,8 +38,8 @@ constexpr float kFollowGap = 9.0f;       // metres kept behind a car waited for
 constexpr float kMinLookOut = 28.0f;     // metres ahead always watched
 constexpr float kLookOutSeconds = 2.5f;
 constexpr float kNoSwerveBefore = 45.0f;  // no going round within this of a ramp or jump (back on line in time)
-constexpr float kWaitLimit = 8.0f;
-constexpr float kUnderWay = 8.0f;        // m/s along the road of a car that is on its way       // seconds behind a car that does not move off
+constexpr float kWaitLimit = 8.0f;       // seconds behind a car that does not move off
+constexpr float kUnderWay = 8.0f;        // m/s along the road of a car that is on its way
 
 // Lost: on its roof or side this long, or no headway this long for all its backing off.
 constexpr float kUpsideDownUp = 0.3f;    // the car's up vector's height below which it lies over

@@ -30,11 +30,11 @@ using namespace platform;
 namespace {
 
 const Color kPanel{0.08f, 0.1f, 0.15f, 0.86f};
-const Color kBlue{0.2f, 0.45f, 0.8f, 1};
-const Color kGreen{0.2f, 0.66f, 0.34f, 1};
+using UIKit::kBlue;
+using UIKit::kGreen;
 const Color kOrange{0.95f, 0.55f, 0.12f, 1};
-const Color kGold{1.0f, 0.84f, 0.3f, 1};
-const Color kSoft{0.72f, 0.77f, 0.88f, 1};
+using UIKit::kGold;
+using UIKit::kSoft;
 
 GameObject& Solid(const char* name, std::shared_ptr<Mesh> mesh, Color color, Vector3 at, float smoothness = 0.2f) {
     auto& o = GameObject::Create(name);

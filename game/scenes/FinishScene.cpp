@@ -23,11 +23,11 @@ namespace {
 
 const Color kPanel{0.09f, 0.11f, 0.17f, 0.94f};
 const Color kRow{1, 1, 1, 0.06f};
-const Color kGold{1.0f, 0.84f, 0.3f};
-const Color kGreen{0.2f, 0.66f, 0.34f, 1};
-const Color kBlue{0.2f, 0.45f, 0.8f, 1};
+using UIKit::kGold;
+using UIKit::kGreen;
+using UIKit::kBlue;
 const Color kOrange{0.95f, 0.55f, 0.12f, 1};
-const Color kSoft{0.72f, 0.77f, 0.88f};
+using UIKit::kSoft;
 
 // Anchored to the top edge of its parent, `y` down from it.
 void PlaceTop(RectTransform& rt, float y, Vector2 size) {

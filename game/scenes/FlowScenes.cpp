@@ -29,8 +29,8 @@ using namespace platform;
 namespace {
 
 const Color kPanel{0.1f, 0.12f, 0.18f, 0.92f};
-const Color kGreen{0.2f, 0.66f, 0.34f, 1};
-const Color kBlue{0.2f, 0.45f, 0.8f, 1};
+using UIKit::kGreen;
+using UIKit::kBlue;
 const Color kRed{0.82f, 0.22f, 0.18f, 1};
 // The overlay's pieces stand this far in from their edge.
 const Vector2 kOverlaySpacing{24, 16};

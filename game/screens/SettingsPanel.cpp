@@ -20,8 +20,8 @@ using namespace platform;
 namespace {
 
 const Color kPanel{0.1f, 0.12f, 0.18f, 0.96f};
-const Color kBlue{0.2f, 0.45f, 0.8f, 1};
-const Color kGreen{0.2f, 0.66f, 0.34f, 1};
+using UIKit::kBlue;
+using UIKit::kGreen;
 const Color kGrey{0.3f, 0.33f, 0.42f, 1};
 
 Button& Row(RectTransform& panel, const char* name, const std::string& key, Color color, float y) {

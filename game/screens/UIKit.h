@@ -13,6 +13,12 @@
 
 namespace Game::UIKit {
 
+// The screens' shared colours: action buttons, coin figures, secondary text.
+inline constexpr platform::Color kBlue{0.2f, 0.45f, 0.8f, 1};
+inline constexpr platform::Color kGreen{0.2f, 0.66f, 0.34f, 1};
+inline constexpr platform::Color kGold{1.0f, 0.84f, 0.3f, 1};
+inline constexpr platform::Color kSoft{0.72f, 0.77f, 0.88f, 1};
+
 // A screen-space canvas scaled from 1280 x 720, drawn above lower orders.
 platform::RectTransform& Canvas(const std::string& name, int sortOrder);
 std::shared_ptr<platform::Sprite> RoundedSprite();

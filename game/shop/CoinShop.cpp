@@ -28,11 +28,11 @@ constexpr int kOfferSortOrder = 45;
 
 const Color kShade{0.0f, 0.0f, 0.0f, 0.6f};
 const Color kCard{0.08f, 0.1f, 0.15f, 0.97f};
-const Color kBlue{0.2f, 0.45f, 0.8f, 1};
-const Color kGreen{0.2f, 0.66f, 0.34f, 1};
+using UIKit::kBlue;
+using UIKit::kGreen;
 const Color kPurple{0.55f, 0.3f, 0.75f, 1};
-const Color kGold{1.0f, 0.84f, 0.3f, 1};
-const Color kSoft{0.72f, 0.77f, 0.88f, 1};
+using UIKit::kGold;
+using UIKit::kSoft;
 
 Text& Caption(Button& b) { return *b.GetComponentInChildren<Text>(); }
 

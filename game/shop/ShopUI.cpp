@@ -43,8 +43,8 @@ std::string ReplaceAll(std::string text, std::string_view what, std::string_view
 }
 
 const Color kTile{0.13f, 0.16f, 0.24f, 1};
-const Color kGreen{0.2f, 0.66f, 0.34f, 1};
-const Color kGold{1.0f, 0.84f, 0.3f, 1};
+using UIKit::kGreen;
+using UIKit::kGold;
 
 }  // namespace
 
