@@ -31,6 +31,7 @@
 #include "platform/app/CommandLine.h"
 #include "platform/core/Format.h"
 #include "platform/core/Log.h"
+#include "platform/core/Random.h"
 #include "platform/core/Time.h"
 #include "platform/render/RenderSystem.h"
 #include "platform/scene/World.h"
@@ -162,6 +163,11 @@ bool RunLevel(platform::World& world, int modeId, int levelNumber, float seconds
     // The engine starts only once the keyboard hint was accepted; the driver has read it.
     SaveController::SetIsKeyboardHelperAccepted(true);
     const int moneyBefore = Wallet::Money();
+    // Each run starts as it would in a fresh process (clocks at zero, the generator at
+    // its seed; the physics starts a new world once the last scene's bodies are gone),
+    // so the second level of a sequence replays as that level alone does.
+    world.RestartClocks();
+    platform::Random::InitState(platform::Random::Global().Seed());
     if (!StartScreen::StartLevel(modeId, levelNumber)) return false;
 
     // The scene loads at the next frame; the overlay a frame or two later hands the car over.

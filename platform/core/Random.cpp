@@ -15,6 +15,7 @@ constexpr double kTwoPi = 6.283185307179586;
 }  // namespace
 
 void RandomGenerator::InitState(std::uint32_t seed) {
+    seed_ = seed;
     // Spread the seed over all 128 bits so nearby seeds give unrelated sequences.
     std::uint64_t x = seed;
     std::uint64_t a = SplitMix(x), b = SplitMix(x);

@@ -23,6 +23,8 @@ public:
     explicit RandomGenerator(std::uint32_t seed = kDefaultSeed) { InitState(seed); }
 
     void InitState(std::uint32_t seed);
+    // The seed last given to InitState.
+    std::uint32_t Seed() const { return seed_; }
     RandomState GetState() const { return state_; }
     // An all-zero state would stick at zero for ever; it is replaced by the default seed.
     void SetState(RandomState s);
@@ -49,6 +51,7 @@ public:
 private:
     std::uint32_t Bounded(std::uint32_t span);
     RandomState state_;
+    std::uint32_t seed_ = kDefaultSeed;
 };
 
 struct Random {

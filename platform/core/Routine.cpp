@@ -158,6 +158,15 @@ std::size_t RoutineScheduler::RunningCount() const {
     return n;
 }
 
+void RoutineScheduler::ShiftClocks(double gameSeconds, double unscaledSeconds) {
+    for (auto& s : routines_) {
+        if (s->finished || !s->handle) continue;
+        WaitInfo& w = s->handle.promise().wait;
+        if (w.kind == WaitKind::Seconds) w.until -= gameSeconds;
+        if (w.kind == WaitKind::RealSeconds) w.until -= unscaledSeconds;
+    }
+}
+
 void RoutineScheduler::Collect() {
     if (resumeDepth_ > 0) return;
     std::erase_if(routines_, [](const std::shared_ptr<RoutineState>& s) {

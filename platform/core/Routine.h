@@ -180,6 +180,8 @@ public:
     void ResumeFixedStep();   // after each physics step's callbacks
     void ResumeEndOfFrame();  // after rendering
     std::size_t RunningCount() const;
+    // The clocks were set back by these many seconds: waits end as far ahead as before.
+    void ShiftClocks(double gameSeconds, double unscaledSeconds);
 
     // The scheduler whose routine is resuming now (for nested co_await).
     static RoutineScheduler* Current();

@@ -59,7 +59,7 @@ void Collider::SetIsTrigger(bool trigger) {
     isTrigger_ = trigger;
     if (world_ && registered_) {
         // Moves between a compound and a standalone volume.
-        auto& w = world_->Internal().world;
+        auto& w = world_->Internal().sim->world;
         if (inWorld_ && object_) w.removeCollisionObject(object_.get());
         inWorld_ = false;
         if (Rigidbody* o = owner_.Get()) PhysicsAccess::RebuildCompound(*world_, *o);

@@ -56,7 +56,7 @@ void PhysicsAccess::SyncJoint(PhysicsWorld& pw, Joint& j, float h) {
     if (j.hadConnectedBody_ && !other) active = false;  // its body is gone
     if (other && !other->inWorld_) active = false;
     if (j.constraint_ && (!active || j.rebuild_ || j.builtBody_.Get() != own || j.builtConnected_.Get() != other)) {
-        impl.world.removeConstraint(j.constraint_.get());
+        impl.sim->world.removeConstraint(j.constraint_.get());
         j.constraint_.reset();
     }
     if (!active) return;
@@ -100,7 +100,7 @@ void PhysicsAccess::SyncJoint(PhysicsWorld& pw, Joint& j, float h) {
                 j.constraint_->setLimit(axis, lo, hi);
             }
         }
-        impl.world.addConstraint(j.constraint_.get(), !j.enableCollision_);
+        impl.sim->world.addConstraint(j.constraint_.get(), !j.enableCollision_);
         j.builtBody_ = own;
         j.builtConnected_ = other;
         j.rebuild_ = false;

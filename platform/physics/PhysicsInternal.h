@@ -75,12 +75,20 @@ struct PendingContactEvent {
     Collision collision;
 };
 
-struct PhysicsWorld::Impl {
+// Bullet's own world. Its broadphase, pair cache and manifold pool keep a history
+// (proxy ids, tree shape, pair order) that steers the solver's order, so a level
+// loaded after another gets a new one: a run then replays as it does in a fresh process.
+struct PhysicsSim {
     btDefaultCollisionConfiguration config;
     btCollisionDispatcher dispatcher{&config};
     btDbvtBroadphase broadphase;
     btSequentialImpulseConstraintSolver solver;
     btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
+};
+
+struct PhysicsWorld::Impl {
+    std::unique_ptr<PhysicsSim> sim;
+    bool simUsed = false;  // something has been in `sim` since it was made
     std::unique_ptr<btOverlapFilterCallback> filter;
 
     std::vector<Collider*> colliders;

@@ -167,18 +167,26 @@ PhysicsWorld::PhysicsWorld() : impl_(std::make_unique<Impl>()) {
     Layers::EnsureLoaded();
     Layers::ResetMatrix();
     impl_->filter = std::make_unique<LayerFilter>();
-    impl_->world.getPairCache()->setOverlapFilterCallback(impl_->filter.get());
-    impl_->world.setGravity(ToBt(gravity_));
-    impl_->world.getDispatchInfo().m_allowedCcdPenetration = 0.0f;
-    impl_->world.getSolverInfo().m_numIterations = 10;
+    MakeSim();
+}
+
+void PhysicsWorld::MakeSim() {
+    auto& impl = *impl_;
+    impl.sim = std::make_unique<PhysicsSim>();
+    impl.simUsed = false;
+    auto& w = impl.sim->world;
+    w.getPairCache()->setOverlapFilterCallback(impl.filter.get());
+    w.setGravity(ToBt(gravity_));
+    w.getDispatchInfo().m_allowedCcdPenetration = 0.0f;
+    w.getSolverInfo().m_numIterations = 10;
     // Stop sweeping once the impulses have settled (squared change under 1e-6 N²s² a sweep):
     // resting piles converge in a few sweeps, and the rest of the ten were wasted on them.
-    impl_->world.getSolverInfo().m_leastSquaresResidualThreshold = 1e-6f;
-    impl_->world.setForceUpdateAllAabbs(false);
+    w.getSolverInfo().m_leastSquaresResidualThreshold = 1e-6f;
+    w.setForceUpdateAllAabbs(false);
 }
 
 PhysicsWorld::~PhysicsWorld() {
-    auto& w = impl_->world;
+    auto& w = impl_->sim->world;
     for (Joint* j : impl_->joints) {
         if (j->constraint_) w.removeConstraint(j->constraint_.get());
         j->constraint_.reset();
@@ -206,7 +214,7 @@ PhysicsWorld* PhysicsWorld::Current() {
 
 void PhysicsWorld::SetGravity(Vector3 g) {
     gravity_ = g;
-    impl_->world.setGravity(ToBt(g));
+    impl_->sim->world.setGravity(ToBt(g));
     for (Rigidbody* b : impl_->bodies)
         if (b->body_) {
             b->body_->setGravity(b->useGravity_ ? ToBt(g) : btVector3(0, 0, 0));
@@ -226,7 +234,7 @@ void PhysicsWorld::Register(Collider& c) {
 
 void PhysicsWorld::Unregister(Collider& c) {
     if (!c.registered_) return;
-    if (c.inWorld_ && c.object_) impl_->world.removeCollisionObject(c.object_.get());
+    if (c.inWorld_ && c.object_) impl_->sim->world.removeCollisionObject(c.object_.get());
     c.inWorld_ = false;
     if (Rigidbody* owner = c.owner_.Get()) owner->compoundDirty_ = true;
     // A body still referencing the shape must drop it before the shape goes.
@@ -260,12 +268,12 @@ void PhysicsWorld::Unregister(Rigidbody& b) {
         if (j->builtBody_.Get() == &b || j->builtConnected_.Get() == &b || j->constraint_) {
             if (j->constraint_ && (&j->constraint_->getRigidBodyA() == b.body_.get() ||
                                    &j->constraint_->getRigidBodyB() == b.body_.get())) {
-                impl_->world.removeConstraint(j->constraint_.get());
+                impl_->sim->world.removeConstraint(j->constraint_.get());
                 j->constraint_.reset();
                 j->rebuild_ = true;
             }
         }
-    if (b.inWorld_) impl_->world.removeRigidBody(b.body_.get());
+    if (b.inWorld_) impl_->sim->world.removeRigidBody(b.body_.get());
     b.inWorld_ = false;
     for (Collider* c : impl_->colliders)
         if (c->owner_.Get() == &b) {
@@ -291,7 +299,7 @@ void PhysicsWorld::Register(Joint& j) {
 }
 
 void PhysicsWorld::Unregister(Joint& j) {
-    if (j.constraint_) impl_->world.removeConstraint(j.constraint_.get());
+    if (j.constraint_) impl_->sim->world.removeConstraint(j.constraint_.get());
     j.constraint_.reset();
     PhysicsAccess::RemoveFrom(impl_->joints, j);
     j.world_ = nullptr;
@@ -401,11 +409,11 @@ void PhysicsAccess::RebuildCompound(PhysicsWorld& pw, Rigidbody& b) {
     if (b.body_) {
         b.body_->setCollisionShape(shape);
         if (b.inWorld_ && b.body_->getBroadphaseHandle())
-            impl.world.getPairCache()->cleanProxyFromPairs(b.body_->getBroadphaseHandle(), &impl.dispatcher);
+            impl.sim->world.getPairCache()->cleanProxyFromPairs(b.body_->getBroadphaseHandle(), &impl.sim->dispatcher);
         // Body origin follows the centre of mass.
         b.body_->setWorldTransform(ToBt(bodyPos + bodyRot * b.comLocal_, bodyRot));
         b.body_->setInterpolationWorldTransform(b.body_->getWorldTransform());
-        if (b.inWorld_) impl.world.updateSingleAabb(b.body_.get());
+        if (b.inWorld_) impl.sim->world.updateSingleAabb(b.body_.get());
     }
     if (b.compound_) impl.retiredCompounds.push_back(std::move(b.compound_));
     b.compound_ = std::move(compound);
@@ -504,7 +512,7 @@ void PhysicsAccess::BuildColliderShape(Collider& c) {
 void PhysicsWorld::ColliderShapeChanged(Collider& c) {
     if (!c.registered_) return;
     if (c.shape_) impl_->retiredShapes.push_back(std::move(c.shape_));
-    auto& w = impl_->world;
+    auto& w = impl_->sim->world;
     bool wasIn = c.inWorld_ && c.object_;
     if (wasIn) w.removeCollisionObject(c.object_.get());
     c.inWorld_ = false;
@@ -533,18 +541,22 @@ void WakeBodiesIn(btCollisionWorld& world, const btVector3& min, const btVector3
 
 void PhysicsWorld::SyncNow() {
     auto& impl = *impl_;
-    auto& w = impl.world;
+    // Everything has left (a scene was unloaded): what comes next starts in a new
+    // Bullet world, as it would in a fresh process. Nothing can be walking an empty one.
+    if (impl.simUsed && impl.sim->world.getNumCollisionObjects() == 0 && impl.sim->world.getNumConstraints() == 0)
+        MakeSim();
+    auto& w = impl.sim->world;
     bool regather = structureDirty_ || impl.hierarchyVersion != Transform::HierarchyVersion();
     if (impl.matrixVersion != Layers::MatrixVersion()) {
         impl.matrixVersion = Layers::MatrixVersion();
         // Re-filter every pair.
         for (Rigidbody* b : impl.bodies)
             if (b->inWorld_ && b->body_->getBroadphaseHandle())
-                w.getPairCache()->cleanProxyFromPairs(b->body_->getBroadphaseHandle(), &impl.dispatcher);
+                w.getPairCache()->cleanProxyFromPairs(b->body_->getBroadphaseHandle(), &impl.sim->dispatcher);
         for (Collider* c : impl.colliders)
             if (c->inWorld_ && c->object_ && c->object_->getBroadphaseHandle())
-                w.getPairCache()->cleanProxyFromPairs(c->object_->getBroadphaseHandle(), &impl.dispatcher);
-        w.getBroadphase()->resetPool(&impl.dispatcher);
+                w.getPairCache()->cleanProxyFromPairs(c->object_->getBroadphaseHandle(), &impl.sim->dispatcher);
+        w.getBroadphase()->resetPool(&impl.sim->dispatcher);
         for (Rigidbody* b : impl.bodies)
             if (b->inWorld_) {
                 w.removeRigidBody(b->body_.get());
@@ -687,6 +699,7 @@ void PhysicsWorld::SyncNow() {
     }
 
     RefilterLayerChanges();
+    if (w.getNumCollisionObjects() > 0) impl.simUsed = true;
 }
 
 void PhysicsWorld::RefilterLayerChanges() {
@@ -694,7 +707,7 @@ void PhysicsWorld::RefilterLayerChanges() {
     // compound child's manifold after its layers stop meeting; so an object whose
     // collider changed layer leaves the broadphase and comes back with fresh pairs.
     auto& impl = *impl_;
-    auto& w = impl.world;
+    auto& w = impl.sim->world;
     for (Collider* c : impl.colliders) {
         const int layer = c->GetGameObject().Layer();
         if (layer == c->syncedLayer_) continue;
@@ -775,7 +788,7 @@ void PhysicsWorld::OnSimulate(float h) {
         }
     }
 
-    impl.world.stepSimulation(h, 0, h);
+    impl.sim->world.stepSimulation(h, 0, h);
     impl.retiredShapes.clear();
     impl.retiredCompounds.clear();
     ++stepCount_;
@@ -809,7 +822,7 @@ void PhysicsWorld::OnSimulate(float h) {
         j->currentTorque_ = t;
         float fm = f.Magnitude(), tm = t.Magnitude();
         if (fm > j->breakForce_ || tm > j->breakTorque_) {
-            impl.world.removeConstraint(j->constraint_.get());
+            impl.sim->world.removeConstraint(j->constraint_.get());
             j->constraint_.reset();
             j->broken_ = true;
             impl.breaks.push_back({Ref<Joint>(j), fm});
@@ -819,7 +832,7 @@ void PhysicsWorld::OnSimulate(float h) {
 
 void PhysicsWorld::OnAfterSimulate() {
     auto& impl = *impl_;
-    auto& disp = impl.dispatcher;
+    auto& disp = impl.sim->dispatcher;
     for (PairState* p : impl.pairOrder) {
         p->seen = false;
         p->awake = false;

@@ -94,6 +94,7 @@ private:
     void RestoreStepPoses();
     void RememberChildSync(bool snapshot);
     void RefilterLayerChanges();
+    void MakeSim();
 
     std::unique_ptr<Impl> impl_;
     Vector3 gravity_{0.0f, -9.81f, 0.0f};

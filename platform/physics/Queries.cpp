@@ -141,7 +141,7 @@ void PhysicsWorld::Impl::RayVisit(const btVector3& from, const btVector3& to, co
     } leave{rayDepth};
     cands.clear();
     RayCandidates rc(from, to, cands);
-    broadphase.rayTest(from, to, rc);
+    sim->broadphase.rayTest(from, to, rc);
     const float length = (to - from).length();
     for (std::size_t k = 0; k < cands.size(); ++k) {
         btCollisionObject* obj = cands[k];
@@ -237,7 +237,7 @@ bool PhysicsWorld::SphereCast(Vector3 origin, float radius, Vector3 direction, R
     mx.setMax(mx2);
     std::vector<btCollisionObject*> cands;
     AabbCandidates ac(cands);
-    impl_->broadphase.aabbTest(mn, mx, ac);
+    impl_->sim->broadphase.aabbTest(mn, mx, ac);
     auto filter = MaskFilter(layerMask, WantsTriggers(q, *this));
     bool found = false;
     for (btCollisionObject* obj : cands) {
@@ -281,7 +281,7 @@ static std::vector<Collider*> Overlap(PhysicsWorld& pw, PhysicsWorld::Impl& impl
     shape.getAabb(tr, mn, mx);
     std::vector<btCollisionObject*> cands;
     AabbCandidates ac(cands);
-    impl.broadphase.aabbTest(mn, mx, ac);
+    impl.sim->broadphase.aabbTest(mn, mx, ac);
     auto filter = MaskFilter(mask, triggers);
     btCollisionObject probe;
     probe.setCollisionShape(&shape);
@@ -297,7 +297,7 @@ static std::vector<Collider*> Overlap(PhysicsWorld& pw, PhysicsWorld::Impl& impl
             other.setCollisionShape(const_cast<btCollisionShape*>(s));
             other.setWorldTransform(t);
             OverlapProbe cb;
-            impl.world.contactPairTest(&probe, &other, cb);
+            impl.sim->world.contactPairTest(&probe, &other, cb);
             if (cb.hit) out.push_back(&c);
         });
     }

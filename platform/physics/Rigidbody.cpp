@@ -51,7 +51,7 @@ void Rigidbody::SetIsKinematic(bool k) {
     kinematic_ = k;
     if (!body_ || !world_) return;
     bool in = inWorld_;
-    auto& w = world_->Internal().world;
+    auto& w = world_->Internal().sim->world;
     if (in) w.removeRigidBody(body_.get());
     PhysicsAccess::ApplyBodyFlags(*world_, *this);
     PhysicsAccess::ApplyMass(*this);
@@ -74,8 +74,8 @@ void Rigidbody::SetDetectCollisions(bool d) {
     detectCollisions_ = d;
     if (world_ && inWorld_) {
         auto& impl = world_->Internal();
-        impl.world.removeRigidBody(body_.get());
-        impl.world.addRigidBody(body_.get());
+        impl.sim->world.removeRigidBody(body_.get());
+        impl.sim->world.addRigidBody(body_.get());
     }
 }
 
@@ -204,7 +204,7 @@ void Rigidbody::PullPose() {
     prevCom_ = FromBt(bt.getOrigin());
     prevRotation_ = t.Rotation();
     if (world_ && inWorld_) {
-        world_->Internal().world.updateSingleAabb(body_.get());
+        world_->Internal().sim->world.updateSingleAabb(body_.get());
         body_->activate(true);
     }
 }

@@ -63,6 +63,16 @@ World* World::TryCurrent() { return g_current; }
 
 std::int64_t World::FrameIndex() const { return Time::FrameCount(); }
 
+void World::RestartClocks() {
+    auto& t = Time::Mutable();
+    const double game = t.time, unscaled = t.unscaledTime;
+    routines_.ShiftClocks(game, unscaled);
+    for (auto& timed : timedDestroys_) timed.at -= game;
+    t.levelLoadTime -= game;
+    t.time = t.fixedTime = 0.0;
+    t.unscaledTime = 0.0;
+}
+
 // ---------------------------------------------------------------- frame
 
 void World::Tick(float realDelta) {

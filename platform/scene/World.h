@@ -32,6 +32,10 @@ public:
     // Runs one frame of `realDelta` seconds in the documented order.
     void Tick(float realDelta);
     std::int64_t FrameIndex() const;
+    // Game and unscaled time start again from zero, with no part step pending, as in a
+    // fresh process; what waits on them (routines, timed destroys) waits as long as before.
+    // Frame and step counts and real time go on. For replayable runs of one level after another.
+    void RestartClocks();
 
     // --- systems -----------------------------------------------------------
     template <typename T>

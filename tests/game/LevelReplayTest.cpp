@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <optional>
+#include <utility>
 
 #include "game/economy/UpgradableCarController.h"
 #include "progress/SaveController.h"
@@ -31,8 +33,12 @@ struct RunEnd {
     int frames = 0;
 };
 
-// Level 3-8 (walls of loose bricks) for `seconds`, from a fresh save and a fresh world.
-RunEnd PlayOnce(float seconds) {
+using LevelId = std::pair<int, int>;  // mode index, level number
+constexpr LevelId kBrickWalls{2, 8};  // 3-8: walls of loose bricks
+
+// A level for `seconds`, from a fresh save and a fresh world; with `before`, that
+// level is run first in the same world for as long.
+RunEnd PlayOnce(float seconds, LevelId level = kBrickWalls, std::optional<LevelId> before = std::nullopt) {
     testing_support::TempDir save;
     platform::Preferences::Open(save.Path());
     platform::Random::InitState(1);
@@ -46,7 +52,10 @@ RunEnd PlayOnce(float seconds) {
         LevelScene::RegisterAll(world);
         SaveController::Init();
         AutopilotReport report;
-        const bool ran = RunLevel(world, 2, 8, seconds, 1.0f / 60.0f, report, [&end] {
+        if (before) {
+            EXPECT_TRUE(RunLevel(world, before->first, before->second, seconds, 1.0f / 60.0f, report));
+        }
+        const bool ran = RunLevel(world, level.first, level.second, seconds, 1.0f / 60.0f, report, [&end] {
             Controller* run = Controller::Instance();
             UpgradableCarController* car = run ? run->CurrentCar() : nullptr;
             auto* body = car ? car->GetComponent<platform::Rigidbody>() : nullptr;
@@ -63,13 +72,7 @@ RunEnd PlayOnce(float seconds) {
     return end;
 }
 
-}  // namespace
-
-TEST(LevelReplay, SameSeedGivesTheSameRunInAFreshWorld) {
-    const RunEnd first = PlayOnce(20.0f);
-    const RunEnd second = PlayOnce(20.0f);
-    ASSERT_GT(first.frames, 1000);
-    EXPECT_GT(first.score, 50.0f);  // the car got going and met the bricks
+void ExpectSameRun(const RunEnd& first, const RunEnd& second) {
     EXPECT_EQ(first.frames, second.frames);
     EXPECT_EQ(first.score, second.score);
     // Bit for bit: a replay is the same arithmetic in the same order.
@@ -83,4 +86,25 @@ TEST(LevelReplay, SameSeedGivesTheSameRunInAFreshWorld) {
     EXPECT_EQ(first.velocity.x, second.velocity.x);
     EXPECT_EQ(first.velocity.y, second.velocity.y);
     EXPECT_EQ(first.velocity.z, second.velocity.z);
+}
+
+}  // namespace
+
+TEST(LevelReplay, SameSeedGivesTheSameRunInAFreshWorld) {
+    const RunEnd first = PlayOnce(20.0f);
+    const RunEnd second = PlayOnce(20.0f);
+    ASSERT_GT(first.frames, 1000);
+    EXPECT_GT(first.score, 50.0f);  // the car got going and met the bricks
+    ExpectSameRun(first, second);
+}
+
+// A level run after another in the same process (as `--level all` runs them) is the
+// run that level gives alone: the earlier level leaves nothing that steers it (clocks,
+// the random generator, the physics world's history).
+TEST(LevelReplay, ALevelAfterAnotherRunsAsItDoesAlone) {
+    const LevelId second{0, 2};  // 1-2, with rivals whose boosts are drawn at random
+    const RunEnd alone = PlayOnce(20.0f, second);
+    const RunEnd after = PlayOnce(20.0f, second, LevelId{0, 1});
+    ASSERT_GT(alone.frames, 1000);
+    ExpectSameRun(alone, after);
 }

@@ -80,6 +80,25 @@ TEST_F(Fixture, ScaledSecondsStopWithTimeScaleZeroRealSecondsDoNot) {
     EXPECT_EQ(std::count(j.begin(), j.end(), "done"), 2);
 }
 
+// Restarting the clocks (a replayable level run after another) leaves every wait as long
+// as it was: a routine half way through a second, real or scaled, and a timed destroy.
+TEST_F(Fixture, RestartedClocksKeepWhatIsLeftOfEachWait) {
+    owner->StartRoutine(Seconds(j, 1.0f, false));
+    owner->StartRoutine(Seconds(j, 1.0f, true));
+    Ref<GameObject> doomed = &GameObject::Create("doomed");
+    Object::Destroy(doomed.Get(), 1.0f);
+    for (int i = 0; i < 30; ++i) w.Tick(1.0f / 60.0f);  // half a second
+    w.RestartClocks();
+    EXPECT_EQ(Time::GameTime(), 0.0);
+    EXPECT_EQ(Time::UnscaledTime(), 0.0);
+    for (int i = 0; i < 27; ++i) w.Tick(1.0f / 60.0f);  // 0.45 s: not yet
+    EXPECT_EQ(std::count(j.begin(), j.end(), "done"), 0);
+    EXPECT_TRUE(doomed);
+    for (int i = 0; i < 6; ++i) w.Tick(1.0f / 60.0f);  // past the second
+    EXPECT_EQ(std::count(j.begin(), j.end(), "done"), 2);
+    EXPECT_FALSE(doomed);
+}
+
 Routine Until(Journal& j, const bool& flag) {
     co_await WaitUntil([&flag] { return flag; });
     j.push_back("until");
