@@ -10,7 +10,8 @@ namespace RuvuveroderadUra::Advertisement {
 
 using platform::Log;
 
-float AdControllerStrategyBase::Now() { return static_cast<float>(platform::Time::GameTime()); }
+// The controller outlives scenes, so its cooldown runs on the clock that never restarts.
+float AdControllerStrategyBase::Now() { return static_cast<float>(platform::Time::GameTimeSinceStartup()); }
 
 float AdControllerStrategyBase::CurrentAdCooldown() const { return _lastTimeMobileAdShown + _adCooldown - Now(); }
 

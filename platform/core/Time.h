@@ -14,6 +14,7 @@ struct TimeState {
     double fixedTime = 0.0;
     double realtime = 0.0;
     double levelLoadTime = 0.0;
+    double gameSecondsBeforeRestart = 0.0;  // game time taken away by World::RestartClocks
     std::int64_t frameCount = 0;
     std::int64_t fixedStepCount = 0;
     bool inFixedStep = false;
@@ -34,6 +35,8 @@ public:
     static void SetTimeScale(float scale);
     // Scaled seconds since start-up (at the current frame or physics step).
     static double GameTime() { return s.inFixedStep ? s.fixedTime : s.time; }
+    // Game time that never restarts: for stamps that outlive a scene (an ad's cooldown).
+    static double GameTimeSinceStartup() { return GameTime() + s.gameSecondsBeforeRestart; }
     static double UnscaledTime() { return s.unscaledTime; }
     static double FixedTime() { return s.fixedTime; }
     // Wall-clock seconds since start-up (advanced by the loop's real clock).

@@ -69,6 +69,7 @@ void World::RestartClocks() {
     routines_.ShiftClocks(game, unscaled);
     for (auto& timed : timedDestroys_) timed.at -= game;
     t.levelLoadTime -= game;
+    t.gameSecondsBeforeRestart += game;
     t.time = t.fixedTime = 0.0;
     t.unscaledTime = 0.0;
 }

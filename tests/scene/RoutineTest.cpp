@@ -88,8 +88,10 @@ TEST_F(Fixture, RestartedClocksKeepWhatIsLeftOfEachWait) {
     Ref<GameObject> doomed = &GameObject::Create("doomed");
     Object::Destroy(doomed.Get(), 1.0f);
     for (int i = 0; i < 30; ++i) w.Tick(1.0f / 60.0f);  // half a second
+    const double before = Time::GameTime();
     w.RestartClocks();
     EXPECT_EQ(Time::GameTime(), 0.0);
+    EXPECT_EQ(Time::GameTimeSinceStartup(), before);  // stamps that outlive a scene keep counting
     EXPECT_EQ(Time::UnscaledTime(), 0.0);
     for (int i = 0; i < 27; ++i) w.Tick(1.0f / 60.0f);  // 0.45 s: not yet
     EXPECT_EQ(std::count(j.begin(), j.end(), "done"), 0);
