@@ -52,6 +52,7 @@ void AddEngineSystems(platform::World& world, const platform::CommandLineOptions
     std::unique_ptr<RenderBackend> backend;
     if (window) backend = RenderSystem::CreateGLBackend(window->Handle());
     auto& render = world.AddSystem(std::make_unique<RenderSystem>(std::move(backend)));
+    if (window) CheckRenderingOnForeground(*window, render);
     // Headless, nothing is drawn: no culling either.
     render.SetDrawsNothing(!window);
     // Headless, the layout still sees the screen size asked for.
@@ -73,6 +74,10 @@ void AddEngineSystems(platform::World& world, const platform::CommandLineOptions
             if (!ok) Application::Quit(1);
         });
     }
+}
+
+void CheckRenderingOnForeground(platform::Window& window, platform::RenderSystem& render) {
+    window.returnedToForeground.Subscribe(render, [&render] { render.CheckContextBeforeNextFrame(); });
 }
 
 }  // namespace crumple

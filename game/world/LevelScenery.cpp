@@ -30,17 +30,18 @@ constexpr float kGroundReach = 1600.0f;
 constexpr float kGroundCellX = 20.0f;  // metres between ground grid points across the track
 constexpr float kWaterLevel = -2.4f;
 
-const Mesh& Cylinder() {
-    static const auto mesh = Mesh::CreateCylinder(0.5f, 1.0f, 12);
-    return *mesh;
+// Shapes laid into stripe batches; each batch shares them to build itself again.
+const std::shared_ptr<const Mesh>& Cylinder() {
+    static const std::shared_ptr<const Mesh> mesh = Mesh::CreateCylinder(0.5f, 1.0f, 12);
+    return mesh;
 }
-const Mesh& Sphere() {
-    static const auto mesh = Mesh::CreateSphere(0.5f, 12, 8);
-    return *mesh;
+const std::shared_ptr<const Mesh>& Sphere() {
+    static const std::shared_ptr<const Mesh> mesh = Mesh::CreateSphere(0.5f, 12, 8);
+    return mesh;
 }
-const Mesh& Box() {
-    static const auto mesh = Mesh::CreateCube();
-    return *mesh;
+const std::shared_ptr<const Mesh>& Box() {
+    static const std::shared_ptr<const Mesh> mesh = Mesh::CreateCube();
+    return mesh;
 }
 
 // A static collider with nothing drawn: the bounds' solid part.

@@ -45,34 +45,59 @@ GameObject& TrackBuilder::Marking(const std::string& name, Vector3 center, Vecto
 }
 
 void TrackBuilder::Stripe(Vector3 center, Vector3 size, const std::shared_ptr<Material>& material, Quaternion rotation) {
-    Stripe(*Cube(size), center, Vector3::one, rotation, material);
+    Stripe(Cube(size), center, Vector3::one, rotation, material);
 }
 
-void TrackBuilder::Stripe(const Mesh& mesh, Vector3 center, Vector3 scale, Quaternion rotation,
+void TrackBuilder::Stripe(const std::shared_ptr<const Mesh>& shape, Vector3 center, Vector3 scale, Quaternion rotation,
                           const std::shared_ptr<Material>& material) {
+    if (!shape) return;
     const int chunk = static_cast<int>(std::floor(center.z / kStripeChunk));
     auto it = std::find_if(stripes_.begin(), stripes_.end(),
                            [&](const StripeBatch& b) { return b.material == material && b.chunk == chunk; });
-    if (it == stripes_.end()) it = stripes_.insert(stripes_.end(), StripeBatch{material, chunk, {}, {}, {}, {}});
-    const auto base = static_cast<std::uint32_t>(it->vertices.size());
+    if (it == stripes_.end()) it = stripes_.insert(stripes_.end(), StripeBatch{material, chunk, std::make_shared<StripePlan>()});
+    it->plan->Add(shape, center, scale, rotation);
+}
+
+void StripePlan::Add(const std::shared_ptr<const Mesh>& shape, Vector3 center, Vector3 scale, Quaternion rotation) {
+    auto known = std::find(shapes.begin(), shapes.end(), shape);
+    if (known == shapes.end()) known = shapes.insert(shapes.end(), shape);
+    pieces.push_back({static_cast<std::uint32_t>(known - shapes.begin()), center, scale, rotation});
+}
+
+bool StripePlan::Build(Mesh& mesh) const {
+    std::vector<Vector3> vertices, normals;
+    std::vector<Vector2> uv;
+    std::vector<std::uint32_t> triangles;
     auto safe = [](float s) { return std::fabs(s) > 1e-6f ? s : 1e-6f; };
-    for (const Vector3& v : mesh.Vertices()) it->vertices.push_back(center + rotation * Vector3::Scale(v, scale));
-    for (const Vector3& n : mesh.Normals())
-        it->normals.push_back((rotation * Vector3{n.x / safe(scale.x), n.y / safe(scale.y), n.z / safe(scale.z)}).Normalized());
-    if (mesh.UV().size() == mesh.Vertices().size()) it->uv.insert(it->uv.end(), mesh.UV().begin(), mesh.UV().end());
-    else it->uv.resize(it->vertices.size());
-    for (std::uint32_t i : mesh.AllTriangles()) it->triangles.push_back(base + i);
+    for (const Piece& p : pieces) {
+        const Mesh* shape = p.shape < shapes.size() ? shapes[p.shape].get() : nullptr;
+        if (!shape || shape->CpuCopyReleased()) return false;
+        const auto base = static_cast<std::uint32_t>(vertices.size());
+        for (const Vector3& v : shape->Vertices()) vertices.push_back(p.center + p.rotation * Vector3::Scale(v, p.scale));
+        for (const Vector3& n : shape->Normals())
+            normals.push_back((p.rotation * Vector3{n.x / safe(p.scale.x), n.y / safe(p.scale.y), n.z / safe(p.scale.z)})
+                                  .Normalized());
+        if (shape->UV().size() == shape->Vertices().size()) uv.insert(uv.end(), shape->UV().begin(), shape->UV().end());
+        else uv.resize(vertices.size());
+        for (std::uint32_t i : shape->AllTriangles()) triangles.push_back(base + i);
+    }
+    if (vertices.empty()) return false;
+    mesh.SetVertices(std::move(vertices));
+    mesh.SetNormals(std::move(normals));
+    mesh.SetUV(std::move(uv));
+    mesh.SetTriangles(std::move(triangles));
+    mesh.RecalculateBounds();
+    return true;
 }
 
 void TrackBuilder::FlushStripes(bool castShadows) {
     for (auto& batch : stripes_) {
         auto mesh = std::make_shared<Mesh>("Stripes " + batch.material->name);
-        mesh->SetVertices(std::move(batch.vertices));
-        mesh->SetNormals(std::move(batch.normals));
-        if (batch.uv.size() == mesh->Vertices().size()) mesh->SetUV(std::move(batch.uv));
-        mesh->SetTriangles(std::move(batch.triangles));
-        mesh->RecalculateBounds();
-        mesh->isReadable = false;  // drawn as built: the GPU copy is all that is kept
+        if (!batch.plan->Build(*mesh)) continue;
+        // Drawn as built: the GPU copy is all that is kept, and the plan builds it
+        // again if that goes with a lost context.
+        mesh->isReadable = false;
+        mesh->remake = [plan = std::shared_ptr<const StripePlan>(batch.plan)](Mesh& m) { return plan->Build(m); };
         GameObject& o = Drawn(mesh->name, mesh, batch.material);
         if (auto* r = o.GetComponent<platform::MeshRenderer>()) r->castShadows = castShadows;
     }
@@ -117,6 +142,42 @@ struct FlatMesh {
         }
     }
 };
+
+// The cells of one surface (weight map layer 1 set: surface 1, else 0) of a
+// height field, with their own corners; false when it has none.
+bool BuildPatchSurface(const platform::TerrainCollider::HeightField& field, int surface, Mesh& mesh) {
+    const int nx = field.resolutionX, nz = field.resolutionZ;
+    if (nx < 2 || nz < 2) return false;
+    const float dx = field.size.x / static_cast<float>(nx - 1);
+    const float dz = field.size.y / static_cast<float>(nz - 1);
+    auto height = [&](int i, int j) {
+        auto k = static_cast<std::size_t>(j) * static_cast<std::size_t>(nx) + static_cast<std::size_t>(i);
+        return k < field.heights.size() ? field.heights[k] : 0.0f;
+    };
+    const std::vector<float>* second = field.weights.size() > 1 ? &field.weights[1] : nullptr;
+    std::vector<Vector3> vertices;
+    std::vector<std::uint32_t> triangles;
+    for (int j = 0; j + 1 < nz; ++j) {
+        for (int i = 0; i + 1 < nx; ++i) {
+            auto cell = static_cast<std::size_t>(j) * static_cast<std::size_t>(nx - 1) + static_cast<std::size_t>(i);
+            const int s = second && cell < second->size() && (*second)[cell] >= 0.5f ? 1 : 0;
+            if (s != surface) continue;
+            auto base = static_cast<std::uint32_t>(vertices.size());
+            vertices.push_back({i * dx, height(i, j), j * dz});
+            vertices.push_back({i * dx, height(i, j + 1), (j + 1) * dz});
+            vertices.push_back({(i + 1) * dx, height(i + 1, j + 1), (j + 1) * dz});
+            vertices.push_back({(i + 1) * dx, height(i + 1, j), j * dz});
+            // Clockwise seen from above.
+            triangles.insert(triangles.end(), {base, base + 1, base + 2, base, base + 2, base + 3});
+        }
+    }
+    if (vertices.empty()) return false;
+    mesh.SetVertices(std::move(vertices));
+    mesh.SetTriangles(std::move(triangles));
+    mesh.RecalculateNormals();
+    mesh.RecalculateBounds();
+    return true;
+}
 
 }  // namespace
 
@@ -165,39 +226,21 @@ GameObject& TrackBuilder::Terrain(const std::string& name, const TerrainPatch& p
     field.weights.assign(2, std::vector<float>(static_cast<std::size_t>((n - 1) * (n - 1)), 0.0f));
     for (std::size_t c = 0; c < patch.surfaceOfCell.size() && c < field.weights[0].size(); ++c)
         field.weights[patch.surfaceOfCell[c] == 1 ? 1 : 0][c] = 1.0f;
-    o.AddComponent<platform::TerrainCollider>().SetHeightField(std::move(field));
 
-    // One drawn child per surface, each holding the cells of that surface.
-    const float dx = patch.size.x / static_cast<float>(n - 1);
-    const float dz = patch.size.y / static_cast<float>(n - 1);
-    auto height = [&](int i, int j) {
-        auto k = static_cast<std::size_t>(j * n + i);
-        return k < patch.heights.size() ? patch.heights[k] : 0.0f;
-    };
+    // One drawn child per surface, each holding the cells of that surface. The
+    // collider keeps the field, so the drawn copy can go once on the GPU and be
+    // built again from the collider if the GPU copy is lost.
+    auto& collider = o.AddComponent<platform::TerrainCollider>();
+    const bool held = collider.SetHeightField(field);
     for (int surface = 0; surface < 2; ++surface) {
-        std::vector<Vector3> vertices;
-        std::vector<std::uint32_t> triangles;
-        for (int j = 0; j + 1 < n; ++j) {
-            for (int i = 0; i + 1 < n; ++i) {
-                auto cell = static_cast<std::size_t>(j * (n - 1) + i);
-                int s = cell < patch.surfaceOfCell.size() ? patch.surfaceOfCell[cell] : 0;
-                if ((s == 1 ? 1 : 0) != surface) continue;
-                auto base = static_cast<std::uint32_t>(vertices.size());
-                vertices.push_back({i * dx, height(i, j), j * dz});
-                vertices.push_back({i * dx, height(i, j + 1), (j + 1) * dz});
-                vertices.push_back({(i + 1) * dx, height(i + 1, j + 1), (j + 1) * dz});
-                vertices.push_back({(i + 1) * dx, height(i + 1, j), j * dz});
-                // Clockwise seen from above.
-                triangles.insert(triangles.end(), {base, base + 1, base + 2, base, base + 2, base + 3});
-            }
-        }
-        if (vertices.empty()) continue;
         auto mesh = std::make_shared<Mesh>(name + (surface ? " B" : " A"));
-        mesh->SetVertices(std::move(vertices));
-        mesh->SetTriangles(std::move(triangles));
-        mesh->RecalculateNormals();
-        mesh->RecalculateBounds();
-        mesh->isReadable = false;  // the collider has its own height field
+        if (!BuildPatchSurface(held ? collider.Field() : field, surface, *mesh)) continue;
+        if (held) {
+            mesh->isReadable = false;
+            mesh->remake = [&collider, line = collider.GetLifeline(), surface](Mesh& m) {
+                return line->alive && BuildPatchSurface(collider.Field(), surface, m);
+            };
+        }
         TrackBuilder child(&o.GetTransform());
         GameObject& view = child.Drawn(mesh->name, mesh, patch.materials[surface]);
         view.GetTransform().SetLocalPosition(Vector3::zero);

@@ -1,6 +1,7 @@
 #pragma once
 // Building blocks of hand-laid test scenes: static slabs, extruded ramps,
 // loose crates and a height-field patch, each with its look and collider.
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <string>
@@ -16,6 +17,23 @@
 #include "platform/scene/GameObject.h"
 
 namespace Game {
+
+// The pieces of one merged stripe batch, in the order they were laid.
+struct StripePlan {
+    struct Piece {
+        std::uint32_t shape = 0;  // index into shapes
+        platform::Vector3 center, scale;
+        platform::Quaternion rotation;
+    };
+    std::vector<std::shared_ptr<const platform::Mesh>> shapes;
+    std::vector<Piece> pieces;
+
+    void Add(const std::shared_ptr<const platform::Mesh>& shape, platform::Vector3 center, platform::Vector3 scale,
+             platform::Quaternion rotation);
+    // Sets the merged mesh's data from the pieces; false (mesh untouched) when
+    // nothing can be built: no pieces, or a shape without its vertices.
+    bool Build(platform::Mesh& mesh) const;
+};
 
 class TrackBuilder {
 public:
@@ -36,9 +54,11 @@ public:
     // mesh at FlushStripes(): hundreds of kerbs and lines cost one draw each.
     void Stripe(platform::Vector3 center, platform::Vector3 size, const std::shared_ptr<platform::Material>& material,
                 platform::Quaternion rotation = platform::Quaternion::identity);
-    // Any mesh, scaled, rotated and moved, into the same batches. Batches are cut into
+    // Any readable mesh, scaled, rotated and moved, into the same batches. Batches are cut into
     // stretches of kStripeChunk metres along z, so scenery behind the camera is culled.
-    void Stripe(const platform::Mesh& mesh, platform::Vector3 center, platform::Vector3 scale,
+    // The batch keeps the shape (shared) and where it goes, not the merged vertices: enough
+    // to build the batch again when the GPU copy is lost with its context.
+    void Stripe(const std::shared_ptr<const platform::Mesh>& shape, platform::Vector3 center, platform::Vector3 scale,
                 platform::Quaternion rotation, const std::shared_ptr<platform::Material>& material);
     void FlushStripes(bool castShadows = false);
     static constexpr float kStripeChunk = 160.0f;
@@ -75,9 +95,7 @@ private:
     struct StripeBatch {
         std::shared_ptr<platform::Material> material;
         int chunk = 0;
-        std::vector<platform::Vector3> vertices, normals;
-        std::vector<platform::Vector2> uv;
-        std::vector<std::uint32_t> triangles;
+        std::shared_ptr<StripePlan> plan;
     };
     std::vector<StripeBatch> stripes_;
 };

@@ -79,6 +79,8 @@ bool Window::PumpEvents() {
             case SDL_KEYDOWN:
                 if (e.key.keysym.sym == SDLK_ESCAPE && !e.key.repeat) escapePressed.Invoke();
                 break;
+            case SDL_APP_DIDENTERFOREGROUND:
+            case SDL_RENDER_DEVICE_RESET: returnedToForeground.Invoke(); break;
             default: break;
         }
     }

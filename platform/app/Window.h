@@ -42,6 +42,9 @@ public:
     Event<const SDL_Event&> sdlEvent;
     Event<bool> focusChanged;
     Event<> escapePressed;
+    // The app is in the foreground again (a phone: its GL context may have been
+    // lost and made anew meanwhile), or SDL reports it made a new context.
+    Event<> returnedToForeground;
 
 private:
     Window() = default;

@@ -123,6 +123,13 @@ public:
     // (Mesh::remake) or counted in LostMeshCount and not drawn.
     // False when the new context cannot render.
     virtual bool RestoreAfterContextLoss() { return true; }
+    // Whether the objects this backend made are not in the current context: it
+    // is another one, or the same one lost and made anew (a cheap look at a
+    // name the backend made). False when nothing is current or the backend
+    // holds no GPU objects.
+    virtual bool ContextLost() const { return false; }
+    // Whether the current context is another than the one the objects were made in.
+    virtual bool ContextChanged() const { return false; }
     // Meshes that could not be uploaded again since the last restore; more
     // than zero means the level must be loaded again to look whole.
     virtual int LostMeshCount() const { return 0; }

@@ -258,7 +258,17 @@ void RenderSystem::UpdateScreenSize(int& w, int& h) {
     Draw2D::SetScreenSize({static_cast<float>(w), static_cast<float>(h)});
 }
 
+void RenderSystem::CheckContext() {
+    contextCheckDue_ = false;
+    ++contextChecks_;
+    if (!backend_->ContextLost()) return;
+    ++contextRestores_;
+    Log::Warning("Renderer: the GPU context was lost; making the renderer's objects again");
+    backend_->RestoreAfterContextLoss();  // a failure is logged by the backend, and the frame draws nothing
+}
+
 void RenderSystem::RenderFrame() {
+    if (contextCheckDue_ || backend_->ContextChanged()) CheckContext();
     int w = 0, h = 0;
     UpdateScreenSize(w, h);
     stats_.Reset();

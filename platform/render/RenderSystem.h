@@ -6,6 +6,7 @@
 #include <string>
 
 #include "platform/core/Event.h"
+#include "platform/core/Ref.h"
 #include "platform/render/RenderBackend.h"
 #include "platform/scene/EngineSystem.h"
 
@@ -13,7 +14,7 @@ struct SDL_Window;
 
 namespace platform {
 
-class RenderSystem final : public EngineSystem {
+class RenderSystem final : public EngineSystem, public Trackable {
 public:
     explicit RenderSystem(std::unique_ptr<RenderBackend> backend);
     ~RenderSystem() override;
@@ -52,6 +53,14 @@ public:
     // picture at its end): the others cost nothing.
     void SetDrawsOnlyScreenshots(bool only) { drawsOnlyScreenshots_ = only; }
 
+    // The app came back to the foreground (a phone may have lost the GPU context
+    // meanwhile): before the next frame the renderer looks whether the context
+    // still holds its objects, and makes them again only if not. A frame also
+    // looks when the current context is not the one its objects were made in.
+    void CheckContextBeforeNextFrame() { contextCheckDue_ = true; }
+    int ContextChecks() const { return contextChecks_; }
+    int ContextRestores() const { return contextRestores_; }
+
     // Frame size used when the backend has no output (null backend).
     void SetFallbackSize(int width, int height) { fallbackW_ = width; fallbackH_ = height; }
 
@@ -66,6 +75,8 @@ private:
     void GatherContactShadows(CameraFrame& frame) const;
     // The backend's output size (or the fallback), handed to Screen and Draw2D.
     void UpdateScreenSize(int& width, int& height);
+    // Makes the backend's objects again when they are not in the current context.
+    void CheckContext();
     std::unique_ptr<RenderBackend> backend_;
     RenderStats stats_;
     std::string screenshotPath_;
@@ -76,6 +87,9 @@ private:
     int fallbackW_ = 1280, fallbackH_ = 720;
     bool drawsNothing_ = false;
     bool drawsOnlyScreenshots_ = false;
+    bool contextCheckDue_ = false;
+    int contextChecks_ = 0;
+    int contextRestores_ = 0;
 };
 
 bool WritePng(const std::string& path, const std::vector<std::uint8_t>& rgbaBottomUp, int width, int height);

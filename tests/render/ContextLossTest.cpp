@@ -1,7 +1,5 @@
 // A lost GL context (a phone app sent to the background): the renderer is
 // handed a fresh context, makes its objects again and draws the same picture.
-// The loss is forced on the desktop by making a second, unshared context
-// current on the same window: every name the renderer knew means nothing there.
 #include <gtest/gtest.h>
 
 #include <SDL.h>
@@ -22,42 +20,13 @@
 #include "platform/render/RenderSystem.h"
 #include "platform/render/Renderer.h"
 #include "platform/scene/World.h"
+#include "tests/render/LostContext.h"
 
 using namespace platform;
 
 namespace {
 
-std::unique_ptr<Window> SmallWindow(bool gles = false) {
-    Window::Settings ws;
-    ws.gles = gles;
-    ws.width = 320;
-    ws.height = 180;
-    ws.hidden = true;
-    ws.vsync = false;
-    ws.resizable = false;
-    return Window::Create(ws);
-}
-
-// A second context on the window, current while it lives; the first is
-// current again afterwards (the window deletes that one itself).
-class LostContext {
-public:
-    explicit LostContext(SDL_Window* window) : window_(window), old_(SDL_GL_GetCurrentContext()) {
-        fresh_ = SDL_GL_CreateContext(window);
-        if (fresh_) SDL_GL_MakeCurrent(window, fresh_);
-    }
-    ~LostContext() {
-        if (!fresh_) return;
-        SDL_GL_MakeCurrent(window_, old_);
-        SDL_GL_DeleteContext(fresh_);
-    }
-    bool Ok() const { return fresh_ != nullptr; }
-
-private:
-    SDL_Window* window_;
-    SDL_GLContext old_;
-    SDL_GLContext fresh_ = nullptr;
-};
+using testing_support::LostContext;
 
 std::vector<std::uint8_t> Frame(RenderSystem& render) {
     render.RenderFrame();
@@ -84,7 +53,7 @@ TEST(ContextLoss, TheShowcaseLooksTheSameInTheNewContext) {
     int ran = 0;
     for (const bool gles : {false, true}) {
         SCOPED_TRACE(gles ? "GL ES 3.0" : "GL 3.3");
-        auto window = SmallWindow(gles);
+        auto window = testing_support::SmallHiddenWindow(gles);
         if (!window) continue;
         std::unique_ptr<LostContext> lost;  // outlives the world: its objects go while it is current
         Time::Reset();
@@ -115,7 +84,7 @@ TEST(ContextLoss, TheShowcaseLooksTheSameInTheNewContext) {
 // A mesh that freed its CPU copy comes back through its owner's remake, or is
 // counted and left out, never drawn from stale data.
 TEST(ContextLoss, ReleasedMeshesAreMadeAgainByTheirOwnerOrCounted) {
-    auto window = SmallWindow();
+    auto window = testing_support::SmallHiddenWindow();
     if (!window) GTEST_SKIP() << "no GL context here";
     struct Case {
         const char* name;
@@ -168,6 +137,10 @@ TEST(ContextLoss, ReleasedMeshesAreMadeAgainByTheirOwnerOrCounted) {
         EXPECT_TRUE(mesh->CpuCopyReleased());  // freed again once uploaded, or still without one
         Frame(render);  // a second frame is as quiet as the first
         EXPECT_EQ(render.Backend().LostMeshCount(), c.lost) << "counted once";
+        // Gone with its scene (a level loaded again), a mesh is no longer missing.
+        Object::DestroyImmediate(&box);
+        mesh.reset();
+        EXPECT_EQ(render.Backend().LostMeshCount(), 0);
         // The world (with the renderer's objects) goes before `lost`, while the new context is current.
     }
     RenderSettings::Reset();

@@ -10,7 +10,7 @@
 #include <cstring>
 #include <iterator>
 #include <string>
-#include <unordered_set>
+#include <unordered_map>
 
 #include "platform/core/Log.h"
 #include "platform/render/RenderSystem.h"
@@ -157,7 +157,9 @@ struct GLRenderBackend::Impl {
     };
     std::vector<TrackedTexture> textures;
     // Meshes found undrawable after a lost context (each logged once).
-    std::unordered_set<const Mesh*> lostMeshes;
+    // Keyed by address, with the mesh's lifeline: one gone (its level unloaded)
+    // is no longer missing, and a new mesh at its address is a new one.
+    std::unordered_map<const Mesh*, std::shared_ptr<const Lifeline>> lostMeshes;
 
     // Uniform locations of the scene program.
     struct {
@@ -293,7 +295,12 @@ struct GLRenderBackend::Impl {
         if (m->gpu && static_cast<GLMesh*>(m->gpu.get())->generation != g_contextGeneration) {
             m->gpu.reset();  // dropped without GL calls (see ~GLMesh)
             if (m->CpuCopyReleased() && !(m->remake && m->remake(*m) && !m->CpuCopyReleased())) {
-                if (lostMeshes.insert(m).second)
+                auto [at, fresh] = lostMeshes.try_emplace(m, m->GetLifeline());
+                if (!fresh && !at->second->alive) {
+                    at->second = m->GetLifeline();
+                    fresh = true;
+                }
+                if (fresh)
                     Log::Error(Format("GL: mesh '{0}' lost its GPU copy with the context and cannot be made again; "
                                       "it is not drawn until the level is loaded again", m->name));
                 return nullptr;
@@ -534,7 +541,11 @@ struct GLRenderBackend::Impl {
     bool currentShadows = false;
 };
 
-GLRenderBackend::GLRenderBackend(SDL_Window* window) : impl_(std::make_unique<Impl>()), window_(window) {
+GLRenderBackend::GLRenderBackend(SDL_Window* window)
+    : window_(window), context_(SDL_GL_GetCurrentContext()) {
+    // Meshes that outlived an earlier renderer (shared models) hold names of its context.
+    ++g_contextGeneration;
+    impl_ = std::make_unique<Impl>();
     g_glAlive = true;
     ok_ = impl_->Init();
 }
@@ -550,6 +561,7 @@ bool GLRenderBackend::RestoreAfterContextLoss() {
     // The old names died with the old context: forget them, never delete them.
     if (impl_) impl_->ForgetTextures();
     ++g_contextGeneration;
+    context_ = SDL_GL_GetCurrentContext();
     impl_ = std::make_unique<Impl>();
     g_glAlive = true;
     ok_ = impl_->Init();
@@ -557,7 +569,25 @@ bool GLRenderBackend::RestoreAfterContextLoss() {
     return ok_;
 }
 
-int GLRenderBackend::LostMeshCount() const { return impl_ ? static_cast<int>(impl_->lostMeshes.size()) : 0; }
+bool GLRenderBackend::ContextLost() const {
+    SDL_GLContext current = SDL_GL_GetCurrentContext();
+    if (!current || !impl_) return false;
+    // Names are small numbers every context hands out again: in another context
+    // they name someone else's objects, or none.
+    if (current != context_ || !ok_) return true;
+    // The same context, lost and made anew (a phone back from the background),
+    // holds none of them. A vertex array too: a context sharing objects with the
+    // old one would keep programs, never vertex arrays.
+    return !glIsProgram(impl_->scene) || !glIsVertexArray(impl_->vao2d);
+}
+
+bool GLRenderBackend::ContextChanged() const { return SDL_GL_GetCurrentContext() != context_; }
+
+int GLRenderBackend::LostMeshCount() const {
+    if (!impl_) return 0;
+    return static_cast<int>(std::count_if(impl_->lostMeshes.begin(), impl_->lostMeshes.end(),
+                                          [](const auto& lost) { return lost.second->alive; }));
+}
 
 bool GLRenderBackend::OutputSize(int& w, int& h) const {
     if (!window_) return false;

@@ -27,6 +27,8 @@ public:
     bool OutputSize(int& width, int& height) const override;
     bool RestoreAfterContextLoss() override;
     int LostMeshCount() const override;
+    bool ContextLost() const override;
+    bool ContextChanged() const override;
 
     int shadowMapSize = 2048;
 
@@ -34,6 +36,7 @@ private:
     struct Impl;
     std::unique_ptr<Impl> impl_;
     SDL_Window* window_;
+    void* context_ = nullptr;  // the context the objects were made in
     bool ok_ = false;
 };
 
