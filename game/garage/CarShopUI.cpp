@@ -65,7 +65,7 @@ void CarShopUI::UpdateBuyButton() {
     if (_carNameText) _carNameText->SetText(shop ? platform::Localization::Translate(shop->CurrentCar()) : "");
     if (_costText) {
         _costText->SetText(platform::Format(
-            "<sprite index=coin> {0}", platform::NumberFormat::Thousands(static_cast<std::int64_t>(shop ? shop->CurrentCarPrice() : 0))));
+            "<sprite index=coin> {0}", platform::Localization::Number(shop ? shop->CurrentCarPrice() : 0)));
         _costText->SetColor(platform::Color::white);
     }
 }

@@ -79,7 +79,7 @@ void UpgradePanel::Refresh() {
     const std::string lvl = platform::Localization::Translate("lvl");
     const std::optional<int> price = CurrentPrice();
     const bool can = unlocked && price.has_value();
-    if (_price) _price->SetText(price ? std::to_string(*price) : std::string("MAX"));
+    if (_price) _price->SetText(price ? platform::Localization::Number(*price) : std::string("MAX"));
     if (_coinIcon) _coinIcon->SetColor(platform::Color(1, 1, 1, can ? 1.0f : 0.5f));
     if (_buyButton) _buyButton->SetInteractable(can);
     if (_fakeButton) _fakeButton->SetColor(can ? _activeColor : _inactiveColor);

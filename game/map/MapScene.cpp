@@ -150,7 +150,7 @@ void MapController::Build() {
     Text& title = UIKit::Label(root, "Map title", "map.title", 40);
     UIKit::Place(title.GetRectTransform(), {0.5f, 1}, {0, -16}, {600, 60});
     Text& coins = UIKit::Label(root, "Coins", "start.money", 30, TextAnchor::MiddleRight, Color(1, 0.85f, 0.2f));
-    coins.GetComponent<UIKit::LocalizedText>()->Set("start.money", std::to_string(Wallet::Money()));
+    coins.GetComponent<UIKit::LocalizedText>()->Set("start.money", platform::Localization::Number(Wallet::Money()));
     UIKit::Place(coins.GetRectTransform(), {1, 1}, {-30, -20}, {360, 50});
 
     Image& view = UIKit::Panel(root, "Levels view", Color(0.1f, 0.11f, 0.16f, 1));

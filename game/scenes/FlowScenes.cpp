@@ -9,6 +9,7 @@
 #include "game/screens/AdditiveUI.h"
 #include "game/screens/CheckpointAquiredPanel.h"
 #include "game/screens/KeyboardHelper.h"
+#include "game/screens/OverlayLayout.h"
 #include "game/screens/RespawnBtn.h"
 #include "game/screens/SaveStateNotice.h"
 #include "game/screens/BackKey.h"
@@ -32,8 +33,6 @@ const Color kPanel{0.1f, 0.12f, 0.18f, 0.92f};
 using UIKit::kGreen;
 using UIKit::kBlue;
 const Color kRed{0.82f, 0.22f, 0.18f, 1};
-// The overlay's pieces stand this far in from their edge.
-const Vector2 kOverlaySpacing{24, 16};
 
 // A bar from left to right with a fill; returns the slider.
 Slider& Bar(RectTransform& parent, const std::string& name, Vector2 anchor, Vector2 pos, Vector2 size, Color fill) {
@@ -63,11 +62,7 @@ GameObject& Arrow(RectTransform& parent, const std::string& name, Vector2 anchor
 void KeepInsideSafeArea(RectTransform& root) {
     std::vector<Transform*> pieces;
     for (int i = 0; i < root.GetTransform().ChildCount(); ++i) pieces.push_back(root.GetTransform().GetChild(i));
-    const float m = Velk::DrivingLayout::kSafeMargin;
-    RectTransform& safe = CreateUIObject("Safe area", &root);
-    safe.SetAnchors({m, m}, {1 - m, 1 - m});
-    safe.SetOffsetMin({-kOverlaySpacing.x, -kOverlaySpacing.y});
-    safe.SetOffsetMax({kOverlaySpacing.x, kOverlaySpacing.y});
+    RectTransform& safe = OverlayLayout::SafeArea(root);
     for (Transform* piece : pieces)
         if (piece) piece->SetParent(&safe.GetTransform(), false);
 }
@@ -127,9 +122,10 @@ void FlowScenes::BuildOverlay() {
     track.resizeTextMaxSize = 30;
     ui.trackNameText = &track;
 
-    Slider& progress = Bar(root, "Score bar", {0.5f, 1}, {0, -24}, {640, 26}, Color(0.3f, 0.8f, 0.4f));
+    Slider& progress = Bar(root, "Score bar", {0.5f, 1}, {0, -OverlayLayout::kScoreBarTop},
+                           {640, OverlayLayout::kScoreBarHeight}, Color(0.3f, 0.8f, 0.4f));
     UIKit::Rect(progress).SetAnchors({kBarStart, 1}, {1 - kBarStart, 1});
-    UIKit::Rect(progress).SetSizeDelta({0, 26});
+    UIKit::Rect(progress).SetSizeDelta({0, OverlayLayout::kScoreBarHeight});
     auto& score = progress.GetGameObject().AddComponent<ScoreSlider>();
     score.slider = &progress;
     Image& best = UIKit::Panel(UIKit::Rect(progress), "Best mark", Color(1, 0.85f, 0.1f));

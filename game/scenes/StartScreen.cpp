@@ -87,7 +87,7 @@ void StartScreen::Build() {
     Text& title = UIKit::Label(root, "Title", "start.title", 48, TextAnchor::MiddleLeft);
     UIKit::Place(title.GetRectTransform(), {0, 1}, {40, -20}, {900, 60});
     Text& money = UIKit::Label(root, "Money", "start.money", 30, TextAnchor::MiddleRight, Color(1, 0.85f, 0.2f));
-    money.GetComponent<UIKit::LocalizedText>()->Set("start.money", std::to_string(SaveController::Money()));
+    money.GetComponent<UIKit::LocalizedText>()->Set("start.money", platform::Localization::Number(SaveController::Money()));
     UIKit::Place(money.GetRectTransform(), {1, 1}, {-40, -24}, {400, 50});
     CarRow(root);
     ModeRows(root);

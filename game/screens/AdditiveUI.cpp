@@ -54,6 +54,8 @@ platform::Routine AdditiveUI::WaitForDriving() {
 void AdditiveUI::ShowArrow(ArrowType arrowType) {
     if (finishBtnArrow) finishBtnArrow->SetActive(arrowType == ArrowType::FINISH);
     if (respawnBtnArrow) respawnBtnArrow->SetActive(arrowType == ArrowType::CHECKPOINT);
+    // The arrow stands where the hint does and says the same: press this button.
+    if (arrowType == ArrowType::CHECKPOINT && respawnOnCheckpointBtn) respawnOnCheckpointBtn->HidePopUp();
 }
 
 void AdditiveUI::HideArrow() {

@@ -6,7 +6,7 @@
 #include "game/screens/CoinIcon.h"
 #include "game/screens/UIKit.h"
 #include "platform/scene/GameObject.h"
-#include "platform/text/NumberFormat.h"
+#include "platform/text/Localization.h"
 #include "platform/tween/TweenSystem.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
@@ -27,18 +27,21 @@ void MoneyView::OnEnable() {
     animatedSub_ = Wallet::OnMoneyAddedWithAnimation.Subscribe(*this, [this](float delay, float duration) {
         Animate(delay, duration);
     });
+    // The digits' grouping is the language's ("1,500", "1 500").
+    languageSub_ = Localization::LanguageChanged().Subscribe(*this, [this](const std::string&) { Show(shown_); });
 }
 
 void MoneyView::OnDisable() {
     Wallet::OnMoneyChanged.Unsubscribe(changedSub_);
     Wallet::OnMoneyAddedWithAnimation.Unsubscribe(animatedSub_);
+    Localization::LanguageChanged().Unsubscribe(languageSub_);
     Tweens::Kill(*this);
     Show(Wallet::Money());
 }
 
 void MoneyView::Show(int value) {
     shown_ = value;
-    if (moneyText) moneyText->SetText(NumberFormat::Thousands(static_cast<std::int64_t>(value)));
+    if (moneyText) moneyText->SetText(Localization::Number(value));
 }
 
 void MoneyView::Refresh() {

@@ -37,7 +37,7 @@ private:
     void Animate(float delay, float duration);
 
     int shown_ = 0;
-    platform::SubscriptionId changedSub_ = 0, animatedSub_ = 0;
+    platform::SubscriptionId changedSub_ = 0, animatedSub_ = 0, languageSub_ = 0;
 };
 
 }  // namespace Game

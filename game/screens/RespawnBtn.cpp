@@ -1,10 +1,12 @@
 #include "game/screens/RespawnBtn.h"
 
-#include "progress/SaveController.h"
 #include "game/screens/UIKit.h"
+#include "kit/Platform.h"
 #include "platform/core/Time.h"
 #include "platform/scene/GameObject.h"
 #include "platform/ui/Selectable.h"
+#include "platform/ui/Text.h"
+#include "progress/SaveController.h"
 
 namespace Game {
 
@@ -42,15 +44,30 @@ void RespawnBtn::HidePopUp() {
     if (popUp) popUp->GetGameObject().SetActive(false);
 }
 
+const char* RespawnBtn::HintKey() {
+    using RuvuveroderadUra::Platform;
+    const auto type = Platform::Get();
+    const bool touch = type == Platform::PlatformType::MOBILE || type == Platform::PlatformType::MOBILE_WEBGL;
+    return touch ? "overlay.respawn.hint.touch" : "overlay.respawn.hint";
+}
+
 RespawnBtn& RespawnBtn::Build(RectTransform& parent) {
     const Color blue{0.2f, 0.45f, 0.8f, 1};
     platform::Button& button = UIKit::Button(parent, "Respawn", "overlay.respawn", blue);
-    UIKit::Place(UIKit::Rect(button), {1, 1}, {-24, -96}, {200, 64});
-    platform::Button& hint = UIKit::Button(parent, "Dismiss respawn hint", "overlay.respawn.hint",
-                                           Color(0.1f, 0.12f, 0.18f, 0.92f));
-    // Beside the button, clear of the progress bar and the score above.
-    UIKit::Place(UIKit::Rect(hint), {1, 1}, {-234, -104}, {440, 84});
-    if (Text* caption = hint.GetComponentInChildren<Text>()) caption->fontSize = 22;
+    UIKit::Place(UIKit::Rect(button), {1, 1}, {-24, -96}, {kButtonWidth, 64});
+    platform::Button& hint = UIKit::Button(parent, "Dismiss respawn hint", HintKey(), Color(0.1f, 0.12f, 0.18f, 0.92f));
+    // Under the button, as wide as the column of buttons at the right (pause included),
+    // so it stays clear of them, of the goal banner between the columns and of the
+    // phone's pedals further down.
+    UIKit::Place(UIKit::Rect(hint), {1, 1}, {-24, -172}, {kHintWidth, 116});
+    if (Text* caption = hint.GetComponentInChildren<Text>()) {
+        caption->GetRectTransform().SetOffsetMin({12, 8});
+        caption->GetRectTransform().SetOffsetMax({-12, -8});
+        caption->horizontalOverflow = HorizontalWrapMode::Wrap;
+        caption->resizeTextForBestFit = true;
+        caption->resizeTextMinSize = 15;
+        caption->resizeTextMaxSize = 21;
+    }
     hint.GetGameObject().SetActive(false);
     // Hidden until the overlay shows it, so the hint cannot start before the button does.
     button.GetGameObject().SetActive(false);

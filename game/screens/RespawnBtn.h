@@ -1,7 +1,8 @@
 #pragma once
 // The overlay's respawn button: a tap or the desktop key asks for the car to
 // go back, repaired, to its last checkpoint. The first time it appears a
-// hint explains it.
+// hint under it explains it, in the words of the device: the key on a
+// desktop, a tap on a phone.
 #include "platform/core/Event.h"
 #include "platform/core/Ref.h"
 #include "platform/input/Input.h"
@@ -23,6 +24,8 @@ public:
     // Seconds the hint stays up.
     float autoHidePopUp = 5.0f;
     platform::KeyCode desktopKey = platform::KeyCode::R;
+    // The button's width; the hint under it reaches as far in as the pause button.
+    static constexpr float kButtonWidth = 200, kHintWidth = 280;
 
     bool Interactable() const;
     void SetInteractable(bool value);
@@ -32,9 +35,13 @@ public:
 
     // The button (object name "Respawn") and its hint under `parent`.
     static RespawnBtn& Build(platform::RectTransform& parent);
+    // The hint's text for this device: "overlay.respawn.hint" names the key,
+    // "overlay.respawn.hint.touch" the tap.
+    static const char* HintKey();
+
+    void HidePopUp();
 
 private:
-    void HidePopUp();
     double popUpShownAt_ = -1.0;
 };
 

@@ -33,7 +33,7 @@ namespace {
 Ref<ShopUI> g_shop;
 
 std::string CoinsText(int coins) {
-    return "<sprite index=coin> " + NumberFormat::Thousands(static_cast<std::int64_t>(coins));
+    return "<sprite index=coin> " + platform::Localization::Number(coins);
 }
 
 std::string ReplaceAll(std::string text, std::string_view what, std::string_view with) {
@@ -134,7 +134,7 @@ void ShopUI::AddTile(const std::string& productId, const std::string& priceText,
 }
 
 std::string ShopUI::LackText(const std::string& translatedTemplate, int lackCoins) {
-    return NumberFormat::ReplaceDigitRuns(translatedTemplate, NumberFormat::Thousands(static_cast<std::int64_t>(lackCoins)));
+    return NumberFormat::ReplaceDigitRuns(translatedTemplate, platform::Localization::Number(lackCoins));
 }
 
 void ShopUI::Show(std::optional<int> lackCoins) {

@@ -9,6 +9,7 @@
 #include "game/level/run/Controller.h"
 #include "game/screens/CoinIcon.h"
 #include "game/screens/MoneyView.h"
+#include "game/screens/OverlayLayout.h"
 #include "game/screens/UIKit.h"
 #include "platform/core/Mathf.h"
 #include "platform/core/Random.h"
@@ -202,10 +203,10 @@ void CoinsController::Awake() {
     // before the finish scene, while a coin may still be in the air.
     platform::RectTransform& canvas = UIKit::Canvas("Track coins", 12);
     canvas_ = &canvas;
-    MoneyView& counter = MoneyView::Build(canvas, "Coin counter");
-    UIKit::Place(counter.GetGameObject().GetComponent<platform::RectTransform>() ? *counter.GetGameObject().GetComponent<platform::RectTransform>()
-                                                                               : platform::RectOf(counter.GetGameObject()),
-                 {0.5f, 1}, {0, -60}, {200, 54});
+    // Under the overlay's score bar, in the same inset from the screen's edges.
+    MoneyView& counter = MoneyView::Build(OverlayLayout::SafeArea(canvas), "Coin counter");
+    UIKit::Place(platform::RectOf(counter.GetGameObject()), {0.5f, 1}, {0, -OverlayLayout::kCoinCounterTop},
+                 {OverlayLayout::kCoinCounterWidth, OverlayLayout::kCoinCounterHeight});
     counter_ = &counter;
     counterIcon_ = counter.icon;
 

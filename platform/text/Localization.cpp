@@ -9,6 +9,7 @@
 
 #include "platform/core/Log.h"
 #include "platform/storage/DataAssets.h"
+#include "platform/text/NumberFormat.h"
 #include "platform/text/Utf8.h"
 
 namespace platform {
@@ -152,6 +153,18 @@ std::string Localization::TranslateCount(std::string_view key, long long count) 
     std::string out;
     if (form != "other" && TryTranslate(std::string(key) + "." + std::string(form), out)) return out;
     return Translate(key);
+}
+
+std::string Localization::GroupSeparator() {
+    std::string sep = Translate("number.group_separator", ",");
+    // A table that gives digits, or a whole word, would change what the number reads.
+    const bool readable = !sep.empty() && sep.size() <= 4 &&
+                          sep.find_first_of("0123456789") == std::string::npos;
+    return readable ? sep : std::string(",");
+}
+
+std::string Localization::Number(long long value) {
+    return NumberFormat::Thousands(static_cast<std::int64_t>(value), GroupSeparator());
 }
 
 std::string Localization::Translate(std::string_view key, std::string_view fallback) {

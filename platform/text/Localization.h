@@ -43,6 +43,12 @@ public:
     // `key` + "." + the count's form where the table has it, else `key`.
     static std::string TranslateCount(std::string_view key, long long count);
 
+    // A whole number as the player reads it: digits grouped by threes with the
+    // current language's separator ("1,500"; Russian "1 500" with a no-break space).
+    static std::string Number(long long value);
+    // The separator itself, from the table's "number.group_separator".
+    static std::string GroupSeparator();
+
     // False for a language with no table. LanguageChanged is raised only when
     // the language really changes.
     static bool SetLanguage(std::string_view code);

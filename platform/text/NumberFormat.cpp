@@ -8,11 +8,11 @@
 namespace platform {
 
 namespace {
-std::string Group(std::string_view digits, char sep) {
+std::string Group(std::string_view digits, std::string_view sep) {
     std::string out;
     const std::size_t n = digits.size();
     for (std::size_t i = 0; i < n; ++i) {
-        if (i > 0 && (n - i) % 3 == 0) out.push_back(sep);
+        if (i > 0 && (n - i) % 3 == 0) out += sep;
         out.push_back(digits[i]);
     }
     return out;
@@ -48,12 +48,16 @@ std::string NumberFormat::Thousands(double value, int decimals, char separator) 
     if (neg) body.remove_prefix(1);
     std::size_t dot = body.find('.');
     std::string out = neg ? "-" : "";
-    out += Group(body.substr(0, dot), separator);
+    out += Group(body.substr(0, dot), std::string_view(&separator, 1));
     if (dot != std::string_view::npos) out += body.substr(dot);
     return out;
 }
 
 std::string NumberFormat::Thousands(std::int64_t value, char separator) {
+    return Thousands(value, std::string_view(&separator, 1));
+}
+
+std::string NumberFormat::Thousands(std::int64_t value, std::string_view separator) {
     std::string digits;
     // Magnitude through unsigned so the smallest int64 has a positive form.
     std::uint64_t mag = value < 0 ? 0 - static_cast<std::uint64_t>(value) : static_cast<std::uint64_t>(value);
@@ -97,7 +101,7 @@ std::string NumberFormat::Pattern(double value, std::string_view pattern) {
     std::size_t firstNonZero = ip.find_first_not_of('0');
     ip = firstNonZero == std::string::npos ? std::string() : ip.substr(firstNonZero);
     if (static_cast<int>(ip.size()) < minInt) ip.insert(0, static_cast<std::size_t>(minInt) - ip.size(), '0');
-    if (group) ip = Group(ip, ',');
+    if (group) ip = Group(ip, ",");
     std::string out = neg ? "-" : "";
     out += ip;
     if (!fp.empty()) out += "." + fp;

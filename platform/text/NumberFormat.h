@@ -12,6 +12,8 @@ struct NumberFormat {
     // "N0": digits grouped by threes ("1,250"); decimals as Fixed.
     static std::string Thousands(double value, int decimals = 0, char separator = ',');
     static std::string Thousands(std::int64_t value, char separator = ',');
+    // With a separator of several bytes: a no-break space in UTF-8 ("1\u00A0500").
+    static std::string Thousands(std::int64_t value, std::string_view separator);
     // "D<n>": at least `width` digits, zero-padded; the sign stays in front ("-05").
     static std::string ZeroPadded(std::int64_t value, int width);
     // Custom patterns of '0' and '#' with optional ',' grouping and one '.':

@@ -60,6 +60,10 @@ const FontAtlas::Glyph& FontAtlas::Get(char32_t cp) {
     return glyphs_[cp] = g;
 }
 
+bool FontAtlas::HasGlyph(char32_t cp) const {
+    return stbtt_FindGlyphIndex(&face_->info, static_cast<int>(cp)) != 0;
+}
+
 float FontAtlas::Kerning(char32_t a, char32_t b) const {
     return stbtt_GetCodepointKernAdvance(&face_->info, static_cast<int>(a), static_cast<int>(b)) * scale_;
 }

@@ -25,6 +25,8 @@ public:
     FontAtlas(std::shared_ptr<FontFace> face, int pixelSize);
 
     const Glyph& Get(char32_t codepoint);
+    // False where the face has no glyph of its own (Get draws the replacement mark).
+    bool HasGlyph(char32_t codepoint) const;
     float Kerning(char32_t a, char32_t b) const;
     float Ascent() const { return ascent_; }
     float Descent() const { return descent_; }  // negative

@@ -20,6 +20,7 @@
 #include "kit/advertisement/AdController.h"
 #include "kit/advertisement/IAdControllerStrategy.h"
 #include "platform/scene/GameObject.h"
+#include "platform/text/Localization.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Selectable.h"
 #include "platform/ui/Text.h"
@@ -470,6 +471,34 @@ TEST_F(FinishFlowTest, LostRunShowsTheBoardOnlyWhenTheFlagAllows) {
         for (int i = 0; i < 60 * 15 && FinishController::Instance(); ++i) Tick(1);
         EXPECT_EQ(FinishController::Instance(), nullptr) << "the level did not restart";
     }
+}
+
+// The finish screens' coin amounts group their digits as the wallet does, in the
+// language's own way.
+TEST(RunWidgetsTest, RewardAmountsGroupTheirDigits) {
+    ASSERT_TRUE(platform::Localization::LoadFolder(CRUMPLE_CONTENT_DIR "/lang"));
+    const std::string before = platform::Localization::CurrentLanguage();
+    struct Case {
+        const char* language;
+        const char* total;
+        const char* take;
+        const char* doubled;
+        const char* line;
+    } cases[] = {
+        {"en", "Total<indent=64%><sprite index=coin> 12,500", "Take 12,500<sprite index=coin>",
+         "<sprite index=coin> 25,000", "Time<indent=75%><sprite index=coin> 1,250"},
+        {"ru", "Total<indent=64%><sprite index=coin> 12\u00A0500", "Take 12\u00A0500<sprite index=coin>",
+         "<sprite index=coin> 25\u00A0000", "Time<indent=75%><sprite index=coin> 1\u00A0250"},
+    };
+    for (const Case& c : cases) {
+        ASSERT_TRUE(platform::Localization::SetLanguage(c.language));
+        EXPECT_EQ(WinScreen::TotalText("Total", 12500), c.total);
+        EXPECT_EQ(WinScreen::TakeButtonText("Take", 12500), c.take);
+        EXPECT_EQ(WinScreen::DoubleButtonText(25000), c.doubled);
+        EXPECT_EQ(WinScreen::LineText("Time", 1250), c.line);
+    }
+    EXPECT_EQ(WinScreen::TotalText("Total", 999), "Total<indent=64%><sprite index=coin> 999");
+    platform::Localization::SetLanguage(before);
 }
 
 TEST(RunWidgetsTest, CountdownText) {

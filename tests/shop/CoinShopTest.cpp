@@ -17,6 +17,7 @@
 #include "kit/ServerTime.h"
 #include "kit/iap/IAPController.h"
 #include "platform/sdk/SimAnalytics.h"
+#include "platform/text/Localization.h"
 #include "platform/sdk/SimStore.h"
 #include "progress/SaveController.h"
 #include "tests/kit/StandInTestKit.h"
@@ -292,6 +293,32 @@ TEST_F(ShopTest, TheNoAdsOfferPopsUpWhenRequestedAndStaysUntilClosed) {
 TEST_F(ShopTest, AShortfallHeader) {
     EXPECT_EQ(ShopUI::LackText("You need 20 more coins", 1250), "You need 1,250 more coins");
     EXPECT_EQ(ShopUI::LackText("Нужно ещё 20 монет", 7), "Нужно ещё 7 монет");
+}
+
+// Russian groups digits with a no-break space: the shortfall, the packs and the
+// coin counter, which regroups when the language changes under it.
+TEST_F(ShopTest, RussianNumbersGroupWithANoBreakSpace) {
+    ASSERT_TRUE(platform::Localization::LoadFolder(CRUMPLE_CONTENT_DIR "/lang"));
+    const std::string before = platform::Localization::CurrentLanguage();
+    ASSERT_TRUE(platform::Localization::SetLanguage("ru"));
+    EXPECT_EQ(ShopUI::LackText(platform::Localization::Translate("You need 20 more coins"), 1250),
+              "Нужно ещё 1\u00A0250 монет");
+    RectTransform& root = UIKit::Canvas("Garage canvas", 0);
+    MoneyView& money = MoneyView::Build(root);
+    CoinShop::Build(money);
+    IAPController::Init();
+    Wallet::AddMoney(12500 - Wallet::Money());
+    Frames(2);
+    EXPECT_EQ(money.moneyText->GetText(), "12\u00A0500");
+    FindButton("Coins")->Press();
+    Frames(2);
+    auto* pack = GameObject::Find("CoinPack_2");
+    ASSERT_NE(pack, nullptr);
+    EXPECT_NE(pack->GetComponent<ShopItem>()->reward->GetText().find("10\u00A0000"), std::string::npos)
+        << pack->GetComponent<ShopItem>()->reward->GetText();
+    ASSERT_TRUE(platform::Localization::SetLanguage("en"));
+    EXPECT_EQ(money.moneyText->GetText(), "12,500");
+    platform::Localization::SetLanguage(before);
 }
 
 }  // namespace

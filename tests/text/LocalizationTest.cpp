@@ -76,6 +76,37 @@ TEST_F(LocalizationTest, CountsTakeTheirLanguagesPluralForm) {
     EXPECT_EQ(Localization::TranslateCount("lvl", 1), "ур.");
 }
 
+TEST_F(LocalizationTest, NumbersTakeTheirLanguagesDigitSeparator) {
+    const char* nbsp = "\u00A0";
+    EXPECT_TRUE(Localization::LoadTable(R"({"code":"en","strings":{"number.group_separator":","}})"));
+    EXPECT_TRUE(Localization::LoadTable(R"({"code":"ru","strings":{"number.group_separator":"\u00a0"}})"));
+    // Tables whose separator would change what the number reads fall back to ",".
+    EXPECT_TRUE(Localization::LoadTable(R"({"code":"xd","name":"Digits","strings":{"number.group_separator":"0"}})"));
+    EXPECT_TRUE(Localization::LoadTable(R"({"code":"xe","name":"Empty","strings":{"number.group_separator":""}})"));
+    EXPECT_TRUE(Localization::LoadTable(R"({"code":"xw","name":"Word","strings":{"number.group_separator":"thousand"}})"));
+    // Without the key: English's.
+    EXPECT_TRUE(Localization::LoadTable(R"({"code":"xn","name":"None","strings":{}})"));
+    struct Case { const char* language; long long value; std::string text; };
+    const Case cases[] = {
+        {"en", 1500, "1,500"},
+        {"en", 999, "999"},
+        {"en", -1234567, "-1,234,567"},
+        {"ru", 1500, std::string("1") + nbsp + "500"},
+        {"ru", 25000, std::string("25") + nbsp + "000"},
+        {"ru", 0, "0"},
+        {"ru", -1000000, std::string("-1") + nbsp + "000" + nbsp + "000"},
+        {"ru", LLONG_MIN, "-9\u00A0223\u00A0372\u00A0036\u00A0854\u00A0775\u00A0808"},
+        {"xd", 1500, "1,500"},
+        {"xe", 1500, "1,500"},
+        {"xw", 1500, "1,500"},
+        {"xn", 1500, "1,500"},
+    };
+    for (const Case& c : cases) {
+        ASSERT_TRUE(Localization::SetLanguage(c.language));
+        EXPECT_EQ(Localization::Number(c.value), c.text) << c.language << " " << c.value;
+    }
+}
+
 TEST_F(LocalizationTest, LanguageChangedOnlyOnARealChange) {
     std::vector<std::string> seen;
     Localization::LanguageChanged().Subscribe([&](const std::string& code) { seen.push_back(code); });
@@ -147,6 +178,11 @@ TEST(LocalizationContent, ShippedTablesHaveTheSameKeys) {
         std::string en = Localization::Translate(key);
         EXPECT_NE(ru, en) << key;
     }
+    // Russian groups digits with a no-break space, English with a comma.
+    ASSERT_TRUE(Localization::SetLanguage("ru"));
+    EXPECT_EQ(Localization::Number(1500), "1\u00A0500");
+    ASSERT_TRUE(Localization::SetLanguage("en"));
+    EXPECT_EQ(Localization::Number(1500), "1,500");
     Localization::Reset();
 }
 

@@ -28,6 +28,10 @@ TEST(NumberFormat, ThousandsSeparators) {
     EXPECT_EQ(NumberFormat::Thousands(std::numeric_limits<std::int64_t>::min()), "-9,223,372,036,854,775,808");
     EXPECT_EQ(NumberFormat::Thousands(1234567.891, 2), "1,234,567.89");
     EXPECT_EQ(NumberFormat::Thousands(std::int64_t{1500000}, ' '), "1 500 000");
+    // A separator of several bytes (UTF-8 no-break spaces) goes in whole.
+    EXPECT_EQ(NumberFormat::Thousands(std::int64_t{1500000}, "\u00A0"), "1\u00A0500\u00A0000");
+    EXPECT_EQ(NumberFormat::Thousands(std::int64_t{-12500}, "\u202F"), "-12\u202F500");
+    EXPECT_EQ(NumberFormat::Thousands(std::int64_t{500}, "\u00A0"), "500");
 }
 
 TEST(NumberFormat, ZeroPadded) {

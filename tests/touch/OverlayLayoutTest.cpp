@@ -8,6 +8,9 @@
 #include <vector>
 
 #include "game/scenes/FlowScenes.h"
+#include "game/screens/AdditiveUI.h"
+#include "game/screens/RespawnBtn.h"
+#include "game/screens/TrackGoalInfo.h"
 #include "game/screens/run/RewardIndicatorsView.h"
 #include "game/track/Coins.h"
 #include "kit/Platform.h"
@@ -15,6 +18,9 @@
 #include "platform/scene/World.h"
 #include "platform/text/Localization.h"
 #include "platform/storage/DataAssets.h"
+#include "platform/storage/Preferences.h"
+#include "progress/SaveController.h"
+#include "platform/ui/Canvas.h"
 #include "platform/ui/Graphic.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Selectable.h"
@@ -64,7 +70,12 @@ bool Under(const platform::GameObject& o, const std::string& rootName) {
 // What a level shows on the overlay while it is driven (the finish and respawn
 // buttons never together: a checkpoint level has the one, others the other).
 const char* const kShownWhileDriving[] = {"Track name", "Score bar", "Top speed", "Time bonus", "Finish", "Pause"};
-const char* const kShownOnCheckpointLevels[] = {"Respawn", "Respawn arrow"};
+const char* const kShownOnCheckpointLevels[] = {"Respawn", "Respawn arrow", "Dismiss respawn hint"};
+// Pieces that never show at once: the arrow at the respawn button sends its hint away.
+bool NeverTogether(const std::string& a, const std::string& b) {
+    auto pair = [&](const char* x, const char* y) { return (a == x && b == y) || (a == y && b == x); };
+    return pair("Respawn arrow", "Dismiss respawn hint");
+}
 
 }  // namespace
 
@@ -95,7 +106,6 @@ TEST_P(OverlayOnPhones, EveryPieceInsideTheMarginAndClearOfTheControls) {
             std::string name;
             Rect rect;
         };
-        std::vector<Placed> pieces;
         for (const std::string& name : wanted) {
             platform::Graphic* found = nullptr;
             for (platform::Graphic* g : all)
@@ -124,29 +134,76 @@ TEST_P(OverlayOnPhones, EveryPieceInsideTheMarginAndClearOfTheControls) {
             EXPECT_TRUE(layout.fits) << s.name << ": " << text;
             EXPECT_EQ(layout.lineCount, layout.totalLines) << s.name << ": " << text;
             EXPECT_GE(layout.fontSize, 16.0f) << s.name << ": " << text;
+            // The respawn hint, in the words of either device, whole inside its box.
+            if (!checkpoints) continue;
+            platform::Text* hint = nullptr;
+            for (platform::Text* t : f.world.FindObjectsOfType<platform::Text>(true))
+                if (Under(t->GetGameObject(), "Dismiss respawn hint")) hint = t;
+            ASSERT_NE(hint, nullptr);
+            for (const char* key : {"overlay.respawn.hint", "overlay.respawn.hint.touch"}) {
+                hint->SetText(platform::Localization::Translate(key));
+                f.Frame();
+                const platform::Text::Layout l = hint->Compute();
+                EXPECT_TRUE(l.fits && l.lineCount == l.totalLines) << s.name << ": " << hint->GetText();
+                EXPECT_GE(l.fontSize, 15.0f) << s.name << ": " << hint->GetText();
+            }
         }
         platform::Localization::SetLanguage(before);
         wanted.push_back("Goal banner");
-        for (const std::string& name : wanted)
+        // The score's percentage where the coin counter stands above the bar's middle.
+        Game::AdditiveUI* overlay = nullptr;
+        for (auto* o : f.world.FindObjectsOfType<Game::AdditiveUI>(true)) overlay = o;
+        ASSERT_NE(overlay, nullptr);
+        // Every piece the overlay shows now, with the texts inside them: a caption wider
+        // than its box would still reach the edge or the piece beside it.
+        auto collect = [&] {
+            std::vector<Placed> out;
+            for (const std::string& name : wanted)
+                for (platform::Graphic* g : all)
+                    if (g->GetGameObject().Name() == name && Under(g->GetGameObject(), "Overlay canvas"))
+                        out.push_back({name, g->GetRectTransform().ScreenRect()});
             for (platform::Graphic* g : all)
-                if (g->GetGameObject().Name() == name && Under(g->GetGameObject(), "Overlay canvas"))
-                    pieces.push_back({name, g->GetRectTransform().ScreenRect()});
-        for (platform::Graphic* g : all)
-            if (g->GetGameObject().Name() == "Coin counter") pieces.push_back({"Coin counter", g->GetRectTransform().ScreenRect()});
-        ASSERT_EQ(pieces.size(), wanted.size() + 1) << s.name;
-        // The texts inside them too: a caption wider than its box would still reach the edge.
-        for (platform::Text* t : f.world.FindObjectsOfType<platform::Text>(false))
-            if (Under(t->GetGameObject(), "Overlay canvas") && !t->GetText().empty())
-                for (const std::string& name : wanted)
-                    if (Under(t->GetGameObject(), name)) pieces.push_back({name + " text", t->GetRectTransform().ScreenRect()});
-
+                if (g->GetGameObject().Name() == "Coin counter") out.push_back({"Coin counter", g->GetRectTransform().ScreenRect()});
+            EXPECT_EQ(out.size(), wanted.size() + 1) << s.name;
+            for (platform::Text* t : f.world.FindObjectsOfType<platform::Text>(false))
+                if (Under(t->GetGameObject(), "Overlay canvas") && !t->GetText().empty())
+                    for (const std::string& name : wanted)
+                        if (Under(t->GetGameObject(), name)) out.push_back({name, t->GetRectTransform().ScreenRect()});
+            return out;
+        };
         const float mx = s.w * Velk::DrivingLayout::kSafeMargin, my = s.h * Velk::DrivingLayout::kSafeMargin;
-        for (const Placed& p : pieces) {
-            EXPECT_GE(p.rect.XMin(), mx - 0.5f) << s.name << " " << p.name;
-            EXPECT_LE(p.rect.XMax(), s.w - mx + 0.5f) << s.name << " " << p.name;
-            EXPECT_GE(p.rect.YMin(), my - 0.5f) << s.name << " " << p.name;
-            EXPECT_LE(p.rect.YMax(), s.h - my + 0.5f) << s.name << " " << p.name;
+        auto checkTogether = [&](const std::vector<Placed>& now, const std::string& when) {
+            for (const Placed& p : now) {
+                EXPECT_GE(p.rect.XMin(), mx - 0.5f) << s.name << when << " " << p.name;
+                EXPECT_LE(p.rect.XMax(), s.w - mx + 0.5f) << s.name << when << " " << p.name;
+                EXPECT_GE(p.rect.YMin(), my - 0.5f) << s.name << when << " " << p.name;
+                EXPECT_LE(p.rect.YMax(), s.h - my + 0.5f) << s.name << when << " " << p.name;
+            }
+            // No piece over another (a text over its own piece is its caption).
+            for (const Placed& a : now) {
+                for (const Placed& b : now) {
+                    if (&a >= &b || a.name == b.name || NeverTogether(a.name, b.name)) continue;
+                    EXPECT_FALSE(Overlap(a.rect, b.rect)) << s.name << when << ": " << a.name << " over " << b.name;
+                }
+            }
+        };
+        mobile.SetMoreControlsOpen(false);
+        f.Frame();
+        for (float progress : {0.0f, 0.3f, 0.45f, 0.5f, 0.55f, 1.0f}) {
+            overlay->UpdateCurrentBestScore("0", progress, 0.2f);
+            f.Frame();
+            checkTogether(collect(), " at " + std::to_string(static_cast<int>(progress * 100)) + "%");
         }
+        // The goal banner high up, its bottom in the top third of the screen: clear of
+        // the road's middle distance (it was at 37-46 % of the height).
+        auto bannerBottomFromTop = [&] {
+            for (const Placed& p : collect())
+                if (p.name == "Goal banner") return s.h - p.rect.YMin();
+            return 1e9f;
+        };
+        EXPECT_LE(bannerBottomFromTop(), s.h / 3.0f) << s.name;
+        std::vector<Placed> pieces = collect();
+
         // The track name ends before the score bar starts, a long one in smaller letters.
         platform::Text* name = nullptr;
         platform::Graphic* bar = nullptr;
@@ -173,11 +230,17 @@ TEST_P(OverlayOnPhones, EveryPieceInsideTheMarginAndClearOfTheControls) {
             EXPECT_GE(layout.fontSize, 16.0f) << s.name << " " << title;
         }
 
-        // Against every control of every scheme, the panel of the secondary buttons open.
-        mobile.SetMoreControlsOpen(true);
-        for (int scheme = 0; scheme < 3; ++scheme) {
+        // Against every control of every scheme, the panel of the secondary buttons shut
+        // and open (the banner moves under its row while it is open).
+        for (int state = 0; state < 6; ++state) {
+            const bool open = state >= 3;
+            const int scheme = state % 3;
+            mobile.SetMoreControlsOpen(open);
             mobile.Select(scheme);
             f.Frame();
+            f.Frame();
+            pieces = collect();
+            checkTogether(pieces, open ? " panel open" : " panel shut");
             for (platform::Graphic* g : f.world.FindObjectsOfType<platform::Graphic>(false)) {
                 const bool control = g->GetComponent<Velk::ButtonCustom>() || g->GetComponent<platform::Selectable>() ||
                                      g->GetComponent<Velk::SteerWheelUI>() || g->GetGameObject().Name() == "Dashboard";
@@ -185,7 +248,8 @@ TEST_P(OverlayOnPhones, EveryPieceInsideTheMarginAndClearOfTheControls) {
                 const Rect r = g->GetRectTransform().ScreenRect();
                 for (const Placed& p : pieces)
                     EXPECT_FALSE(Overlap(p.rect, r))
-                        << s.name << (checkpoints ? " checkpoint level" : "") << " scheme " << scheme << ": " << p.name
+                        << s.name << (checkpoints ? " checkpoint level" : "") << " scheme " << scheme
+                        << (open ? " open" : " shut") << ": " << p.name
                         << " over " << g->GetGameObject().Name();
             }
         }
@@ -194,6 +258,132 @@ TEST_P(OverlayOnPhones, EveryPieceInsideTheMarginAndClearOfTheControls) {
 
 INSTANTIATE_TEST_SUITE_P(Screens, OverlayOnPhones,
                          ::testing::Values(ScreenSize{"1920x1080", 1920, 1080}, ScreenSize{"2400x1080", 2400, 1080},
+                                           ScreenSize{"2340x1080", 2340, 1080},
                                            ScreenSize{"1600x720", 1600, 720}, ScreenSize{"2048x1536", 2048, 1536},
                                            ScreenSize{"1280x720", 1280, 720}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+namespace {
+
+struct HintCase {
+    RuvuveroderadUra::Platform::PlatformType device;
+    const char* key;
+};
+
+class RespawnHint : public ::testing::TestWithParam<HintCase> {
+protected:
+    void SetUp() override {
+        RuvuveroderadUra::Platform::SetForcedType(GetParam().device);
+        platform::DataAssets::SetContentRoot(CRUMPLE_CONTENT_DIR);
+        platform::Preferences::UseInMemory();
+        ASSERT_TRUE(platform::Localization::LoadFolder(CRUMPLE_CONTENT_DIR "/lang"));
+        before_ = platform::Localization::CurrentLanguage();
+        ASSERT_TRUE(platform::Localization::SetLanguage("en"));
+    }
+    void TearDown() override {
+        platform::Localization::SetLanguage(before_);
+        platform::Preferences::UseInMemory();
+        RuvuveroderadUra::Platform::SetForcedType(std::nullopt);
+    }
+    std::string before_;
+};
+
+// The first respawn button of a save explains itself in the words of the device
+// (a phone has no R key), once, and goes when the arrow points at the button.
+TEST_P(RespawnHint, NamesWhatThePlayerDoesOnTheirDeviceOnce) {
+    bool shown = false;
+    for (int level = 0; level < 2; ++level) {
+        DrivingFixture f;
+        // The fixture starts a fresh store; the next level keeps what the first one saved.
+        Game::SaveController::SetShownRespawnCarTutorial(shown);
+        auto& ui = f.world.AddSystem(std::make_unique<platform::UISystem>());
+        ui.SetScreenSize(platform::Vector2(2400, 1080));
+        Game::FlowScenes::BuildOverlay();
+        f.Frame();
+        Game::AdditiveUI* overlay = nullptr;
+        for (auto* o : f.world.FindObjectsOfType<Game::AdditiveUI>(true)) overlay = o;
+        ASSERT_TRUE(overlay && overlay->respawnOnCheckpointBtn);
+        // The car drives off on a checkpoint level: the button shows, and with it the hint.
+        overlay->respawnOnCheckpointBtn->GetGameObject().SetActive(true);
+        f.Frame();
+        ASSERT_TRUE(overlay->respawnOnCheckpointBtn->popUp);
+        platform::GameObject& hint = overlay->respawnOnCheckpointBtn->popUp->GetGameObject();
+        if (level == 1) {
+            EXPECT_FALSE(hint.ActiveInHierarchy()) << "shown once per save";
+            continue;
+        }
+        ASSERT_TRUE(hint.ActiveInHierarchy());
+        platform::Text* text = hint.GetComponentInChildren<platform::Text>();
+        ASSERT_NE(text, nullptr);
+        EXPECT_EQ(text->GetText(), platform::Localization::Translate(GetParam().key));
+        const bool touch = GetParam().device == RuvuveroderadUra::Platform::PlatformType::MOBILE;
+        EXPECT_EQ(text->GetText().find("Key"), touch ? std::string::npos : text->GetText().find("Key: R"))
+            << text->GetText();
+        if (touch) {
+            EXPECT_NE(text->GetText().find("Tap Respawn"), std::string::npos) << text->GetText();
+        }
+        overlay->ShowArrow(Game::AdditiveUI::ArrowType::CHECKPOINT);
+        f.Frame();
+        EXPECT_FALSE(hint.ActiveInHierarchy()) << "the arrow takes the hint's place";
+        shown = Game::SaveController::ShownRespawnCarTutorial();
+        EXPECT_TRUE(shown);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Devices, RespawnHint,
+                         ::testing::Values(HintCase{RuvuveroderadUra::Platform::PlatformType::MOBILE,
+                                                    "overlay.respawn.hint.touch"},
+                                           HintCase{RuvuveroderadUra::Platform::PlatformType::DESKTOP,
+                                                    "overlay.respawn.hint"}),
+                         [](const auto& info) {
+                             return std::string(info.param.device == RuvuveroderadUra::Platform::PlatformType::MOBILE
+                                                    ? "Phone"
+                                                    : "Desktop");
+                         });
+
+}  // namespace
+
+namespace {
+
+// The goal banner stays its full time while the car stands, and goes soon once it
+// drives: the road ahead is clear a couple of seconds into the run.
+TEST(GoalBanner, GoesSoonOnceTheCarMovesAndStaysWhileItStands) {
+    struct Case {
+        float startsMovingAt;  // seconds after the banner shows; never when negative
+        float shownAt, goneBy;
+    };
+    const Case cases[] = {
+        {-1.0f, 4.0f, 5.6f},  // standing: faded in, four seconds, faded out
+        {0.0f, 1.2f, 2.3f},   // driving off at once
+        {1.0f, 2.2f, 3.3f},   // driving off a second later
+        {4.2f, 4.4f, 5.6f},   // driving off late changes nothing
+    };
+    for (const Case& c : cases) {
+        DrivingFixture f;
+        platform::RectTransform& rt = platform::CreateUIObject("Goal banner");
+        auto& group = rt.GetGameObject().AddComponent<platform::CanvasGroup>();
+        auto& info = rt.GetGameObject().AddComponent<Game::TrackGoalInfo>();
+        info.canvasGroup = &group;
+        float clock = 0.0f;
+        info.carMoving = [&clock, &c] { return c.startsMovingAt >= 0.0f && clock >= c.startsMovingAt; };
+        f.Frame();
+        info.Show();
+        const float dt = 1.0f / 60.0f;
+        bool seen = false, gone = false;
+        for (; clock < 7.0f; clock += dt) {
+            f.Frame(dt);
+            const bool visible = rt.GetGameObject().ActiveInHierarchy() && group.Alpha() > 0.5f;
+            if (clock >= 0.6f && clock <= c.shownAt) {  // after the fade-in
+                EXPECT_TRUE(visible) << c.startsMovingAt << " at " << clock;
+            }
+            seen = seen || visible;
+            if (clock >= c.goneBy && !gone) {
+                gone = true;
+                EXPECT_FALSE(rt.GetGameObject().ActiveInHierarchy()) << c.startsMovingAt << " at " << clock;
+            }
+        }
+        EXPECT_TRUE(seen);
+    }
+}
+
+}  // namespace

@@ -1,6 +1,11 @@
 #include <algorithm>
+#include <cmath>
+#include <set>
+#include <string>
 
 #include "UITestKit.h"
+#include "platform/text/Localization.h"
+#include "platform/ui/Font.h"
 #include "platform/ui/Text.h"
 
 using namespace uitest;
@@ -201,6 +206,47 @@ TEST_F(TextTest, GlyphsComeFromTheAtlasInsideTheRectangle) {
         for (int x = 0; x < static_cast<int>(uv.width * tex.Width()); ++x)
             covered += tex.GetPixel(static_cast<int>(uv.x * tex.Width()) + x, static_cast<int>(uv.y * tex.Height()) + y).a > 0.5f;
     EXPECT_GT(covered, 10);
+}
+
+// Every letter the game's translations use has a glyph of its own in every style,
+// so none is drawn as the replacement mark (a digit group's no-break space among them).
+TEST(FontCoverage, EveryTranslatedCharacterHasItsOwnGlyph) {
+    std::shared_ptr<Font> font = Font::Default();
+    ASSERT_TRUE(font) << "DejaVu fonts are required";
+    Localization::Reset();
+    ASSERT_TRUE(Localization::LoadFolder(std::string(CRUMPLE_CONTENT_DIR) + "/lang"));
+    const std::set<char32_t> used = Localization::AllCodepoints();
+    ASSERT_TRUE(used.count(U'\u00A0')) << "the Russian digit separator";
+    for (Font::Style style : {Font::Regular, Font::Bold}) {
+        for (char32_t c : used) {
+            if (c == U'\n' || c == U'\t') continue;
+            EXPECT_TRUE(font->Atlas(style, 20).HasGlyph(c)) << "U+" << std::hex << static_cast<unsigned>(c);
+        }
+    }
+    EXPECT_FALSE(font->Atlas(Font::Regular, 20).HasGlyph(U'\U0010FFFD'));
+    Localization::Reset();
+}
+
+// "1 500" with a no-break space: a gap as wide as a space, nothing drawn in it, and
+// the number kept whole on one line where the line must break.
+TEST_F(TextTest, ANoBreakSpaceKeepsADigitGroupOnOneLine) {
+    const float plainWidth = MakeText("1 500").Compute().width;
+    const Text::Layout one = MakeText("1\u00A0500").Compute();
+    EXPECT_EQ(one.quads.size(), 4u);  // the four digits
+    EXPECT_NEAR(one.width, plainWidth, 1.0f);
+    // A box just wide enough for "coins 1": what goes down to the second line.
+    const float firstLine = MakeText("coins 1").Compute().width + 2.0f;
+    auto digitsOnLastLine = [&](const std::string& s) {
+        const Text::Layout l = MakeText(s, firstLine, 200).Compute();
+        EXPECT_EQ(l.lineCount, 2) << s;
+        float lowest = 1e9f;
+        for (const auto& q : l.quads) lowest = std::min(lowest, q.pos.y);
+        int n = 0;
+        for (const auto& q : l.quads) n += std::abs(q.pos.y - lowest) < 8.0f;
+        return n;
+    };
+    EXPECT_EQ(digitsOnLastLine("coins 1\u00A0500"), 4);
+    EXPECT_EQ(digitsOnLastLine("coins 1 500"), 3);  // an ordinary space breaks the number
 }
 
 TEST_F(TextTest, WrapsWordsAlignsAndTruncates) {

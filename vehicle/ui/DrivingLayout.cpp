@@ -155,9 +155,9 @@ Button& Key(RectTransform& parent, const std::string& name, Vector2 position, Ve
 
 constexpr int kMoreKeys = 5;
 constexpr float kMoreKeyWidth = 78, kMoreKeyGap = 8, kKeyHeight = 56, kSecondRow = -258;
-// The panel's row: at the top, under the coin counter (it ends 114 below the screen's
-// top, this row starts at least 122 below it) and between the overlay's bonus pills and
-// its pause button, so it never covers the car or the road ahead.
+// The panel's row: at the top, under the coin counter (which ends 88 below this safe
+// area's top) and between the overlay's bonus pills and its pause button, so it never
+// covers the car or the road ahead.
 constexpr float kMoreRowTop = -90;
 
 RectTransform& Scheme(RectTransform& safe, const std::string& name) {

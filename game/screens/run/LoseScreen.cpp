@@ -59,7 +59,8 @@ void LoseScreen::Init(float completionPercentage, float lastCompletionPercentage
     paid_ = amount;
     if (totalRewardText)
         totalRewardText->SetText(
-            platform::Format("{0} <sprite index=coin> {1}", Localization::Translate(youWeEarnedLocalizationKey), amount));
+            platform::Format("{0} <sprite index=coin> {1}", Localization::Translate(youWeEarnedLocalizationKey),
+                             Localization::Number(amount)));
     // Wired before they can be pressed: a tap in the screen's first frame counts.
     WireButtons();
     if (restartButton) restartButton->SetInteractable(true);

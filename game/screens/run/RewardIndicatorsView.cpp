@@ -1,8 +1,11 @@
 #include "game/screens/run/RewardIndicatorsView.h"
 
+#include <cmath>
+
 #include "game/economy/UpgradableCarController.h"
 #include "game/level/run/Controller.h"
 #include "game/screens/AdditiveUI.h"
+#include "game/screens/OverlayLayout.h"
 #include "game/screens/ScoreSlider.h"
 #include "game/screens/TrackGoalInfo.h"
 #include "game/screens/UIKit.h"
@@ -14,6 +17,7 @@
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Selectable.h"
 #include "vehicle/ui/DrivingLayout.h"
+#include "vehicle/ui/MobileUI.h"
 
 namespace Game {
 
@@ -88,7 +92,24 @@ void ExtendScoreBar(RectTransform& overlayRoot) {
 
 }  // namespace
 
-void RewardIndicatorsView::Start() { StartRoutine(ShowGoalWhenDriving()); }
+void RewardIndicatorsView::Start() {
+    phoneControls_ = FindObjectOfType<Velk::MobileUI>(true);
+    StartRoutine(ShowGoalWhenDriving());
+}
+
+void RewardIndicatorsView::Update() {
+    if (bannerRect_ && bannerRect_->GetGameObject().ActiveInHierarchy()) PlaceBanner();
+}
+
+void RewardIndicatorsView::PlaceBanner() {
+    if (!bannerRect_) return;
+    const bool rowOpen = phoneControls_ && phoneControls_->GetGameObject().ActiveInHierarchy() &&
+                         phoneControls_->MoreControlsOpen();
+    const float top = rowOpen ? kBannerTopUnderPhoneRow : kBannerTop;
+    if (std::abs(bannerRect_->OffsetMax().y + top) < 0.01f) return;  // in place: no layout pass
+    bannerRect_->SetOffsetMin({bannerRect_->OffsetMin().x, -top - kBannerHeight});
+    bannerRect_->SetOffsetMax({bannerRect_->OffsetMax().x, -top});
+}
 
 platform::Routine RewardIndicatorsView::ShowGoalWhenDriving() {
     for (;;) {
@@ -103,7 +124,15 @@ platform::Routine RewardIndicatorsView::ShowGoalWhenDriving() {
                           Format(Localization::Translate("overlay.goal.bonus"), level.speedToGetReward,
                                  Localization::Translate("kmh"), level.timeToGetReward));
     }
-    if (trackGoalInfo) trackGoalInfo->Show();
+    if (!phoneControls_) phoneControls_ = FindObjectOfType<Velk::MobileUI>(true);
+    PlaceBanner();
+    if (trackGoalInfo) {
+        trackGoalInfo->carMoving = [] {
+            Controller* c = Controller::Instance();
+            return c && c->CurrentCar() && c->CurrentCar()->SpeedInHour() > 5.0f;
+        };
+        trackGoalInfo->Show();
+    }
 }
 
 RewardIndicatorsView& RewardIndicatorsView::Build(RectTransform& overlayRoot) {
@@ -120,32 +149,33 @@ RewardIndicatorsView& RewardIndicatorsView::Build(RectTransform& overlayRoot) {
     Image& banner = UIKit::Panel(root, "Goal banner", Color(0.08f, 0.1f, 0.16f, 0.85f));
     banner.raycastTarget = false;
     // Between the indicators and the pause button, as far in from both sides as a
-    // phone's top-left buttons reach (at 4:3 a fixed 660 covered them), under the
-    // phone's row of secondary buttons and above the hand brake of a wide phone.
-    // The overlay's pieces stand kOverlayInset outside the phone's safe area.
-    constexpr float kOverlayInset = 24, kGap = 16;
-    constexpr float kSide = kOverlayInset + Velk::DrivingLayout::kTopLeftButtonsWidth + kGap;
-    constexpr float kTop = -170, kHeight = 112;
+    // phone's top-left buttons reach (at 4:3 a fixed 660 covered them), high up under
+    // the coin counter (or the phone's open row), above the road's middle distance.
+    // The overlay's pieces stand kSpacing outside the phone's safe area.
+    constexpr float kGap = 16;
+    constexpr float kSide = OverlayLayout::kSpacing.x + Velk::DrivingLayout::kTopLeftButtonsWidth + kGap;
+    static_assert(kBannerTop >= OverlayLayout::kTopRowBottom + 4, "the banner starts under the coin counter");
     RectTransform& bannerRect = banner.GetRectTransform();
     bannerRect.SetAnchors({0, 1}, {1, 1});
     bannerRect.SetPivot({0.5f, 1});
-    bannerRect.SetOffsetMin({kSide, kTop - kHeight});
-    bannerRect.SetOffsetMax({-kSide, kTop});
+    bannerRect.SetOffsetMin({kSide, -kBannerTop - kBannerHeight});
+    bannerRect.SetOffsetMax({-kSide, -kBannerTop});
     auto& group = banner.GetGameObject().AddComponent<CanvasGroup>();
     group.blocksRaycasts = false;
-    Text& goal = UIKit::Label(banner.GetRectTransform(), "Goal", "", 26, TextAnchor::MiddleCenter);
-    goal.GetRectTransform().SetOffsetMin({20, 8});
-    goal.GetRectTransform().SetOffsetMax({-20, -8});
+    Text& goal = UIKit::Label(banner.GetRectTransform(), "Goal", "", 24, TextAnchor::MiddleCenter);
+    goal.GetRectTransform().SetOffsetMin({16, 6});
+    goal.GetRectTransform().SetOffsetMax({-16, -6});
     // Two or three lines on a narrow banner, smaller letters for a long goal.
     goal.horizontalOverflow = HorizontalWrapMode::Wrap;
     goal.resizeTextForBestFit = true;
     goal.resizeTextMinSize = 16;
-    goal.resizeTextMaxSize = 26;
+    goal.resizeTextMaxSize = 24;
     auto& info = banner.GetGameObject().AddComponent<TrackGoalInfo>();
     info.canvasGroup = &group;
     info.disableTimout = 4.0f;
     banner.GetGameObject().SetActive(false);
     view.trackGoalInfo = &info;
+    view.bannerRect_ = &bannerRect;
     view.goalText = &goal;
     return view;
 }

@@ -60,14 +60,16 @@ int WinScreen::DamageBonusShown(float currentDamage, float maxDamage, int reward
 }
 
 std::string WinScreen::TotalText(const std::string& label, int n) {
-    return platform::Format("{0}<indent=64%><sprite index=coin> {1}", label, n);  // room for seven digits
+    return platform::Format("{0}<indent=64%><sprite index=coin> {1}", label, Localization::Number(n));  // room for seven digits
 }
 std::string WinScreen::TakeButtonText(const std::string& label, int n) {
-    return platform::Format("{0} {1}<sprite index=coin>", label, n);
+    return platform::Format("{0} {1}<sprite index=coin>", label, Localization::Number(n));
 }
-std::string WinScreen::DoubleButtonText(int n) { return platform::Format("<sprite index=coin> {0}", n); }
+std::string WinScreen::DoubleButtonText(int n) {
+    return platform::Format("<sprite index=coin> {0}", Localization::Number(n));
+}
 std::string WinScreen::LineText(const std::string& label, int coins) {
-    return platform::Format("{0}<indent=75%><sprite index=coin> {1}", label, coins);
+    return platform::Format("{0}<indent=75%><sprite index=coin> {1}", label, Localization::Number(coins));
 }
 
 void WinScreen::Start() {
@@ -156,7 +158,7 @@ platform::Routine WinScreen::WinSequence() {
         RewardsController* rewards = RewardsController::Instance();
         const int bonus = DamageBonusShown(damage ? damage->CurrentDamage : 0.0f, damage ? damage->MaxDamage : 0.0f,
                                            rewardForDamage, multiplier, rewards ? rewards->AdditionalDamageReward() : 0);
-        SetText(_damageBonusText, platform::Format("{0}: <sprite index=coin> {1}", label, bonus));
+        SetText(_damageBonusText, platform::Format("{0}: <sprite index=coin> {1}", label, Localization::Number(bonus)));
         if (lastDamageBonus < static_cast<float>(bonus)) timeWithoutDamage = 0.0f;
         lastDamageBonus = static_cast<float>(bonus);
         co_await platform::NextFrame();
