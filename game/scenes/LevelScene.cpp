@@ -371,9 +371,10 @@ void LevelScene::Build(const Level& level, const LevelTrack& track) {
     controller.finishObjectSettings = {{0, 0, finishZ}, {0, 0, 0}, track.enableRamp, track.enableRampShortRoad};
     // The player's car waits on the start line, the others in a row beside
     // the road: the physics still sees the colliders of inactive cars.
-    const std::string chosen = SaveController::CurrentCarName();
+    const auto& available = Velk::B::GameSettings().AvailableVehicles;
+    const std::string chosen = Controller::ChooseCarToDrive(available);
     int parked = 0;
-    for (const auto& name : Velk::B::GameSettings().AvailableVehicles) {
+    for (const auto& name : available) {
         auto templ = UpgradableCarController::MakeTemplate(name);
         if (!templ) continue;
         Vector3 at = start.GetTransform().Position() + Vector3{0, 0.3f, 0};

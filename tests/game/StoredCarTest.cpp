@@ -2,12 +2,15 @@
 // player owns, never a car still for sale.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
 #include "game/economy/Car.h"
 #include "game/economy/UpgradableCarController.h"
 #include "platform/core/Log.h"
+#include "platform/scene/World.h"
+#include "vehicle/CarController.h"
 #include "tests/game/LevelWorld.h"
 
 using namespace Game;
@@ -24,6 +27,15 @@ protected:
         return StartLevel1();
     }
     std::string Driven(Controller* c) { return c && c->CurrentCar() ? c->CurrentCar()->GetGameObject().Name() : ""; }
+    // The car the run drives starts on the line (the parked cars stand beside the road),
+    // and it is the only car about: nothing else spawned one for want of a driven car.
+    void ExpectOneCarOnTheLine(Controller* c) {
+        ASSERT_TRUE(c && c->CurrentCar());
+        EXPECT_LT(std::abs(c->CurrentCar()->GetTransform().Position().x), 1.0f);
+        int active = 0;
+        for (auto* car : platform::FindObjectsOfType<Velk::CarController>()) active += car->GetGameObject().ActiveInHierarchy();
+        EXPECT_EQ(active, 1);
+    }
 };
 
 TEST_F(StoredCar, FallbackIsAnOwnedCar) {
@@ -46,6 +58,7 @@ TEST_F(StoredCar, FallbackIsAnOwnedCar) {
         EXPECT_EQ(Driven(run), c.expected);
         EXPECT_EQ(SaveController::CurrentCarName(), c.expected);
         EXPECT_TRUE(SaveController::IsCarUnlocked(SaveController::CurrentCarName()));
+        ExpectOneCarOnTheLine(run);
     }
 }
 
@@ -62,6 +75,7 @@ TEST_F(StoredCar, NoCarOwnedUnlocksTheFirstCarAndSaysSo) {
         EXPECT_FALSE(SaveController::IsCarUnlocked(name)) << name;
     }
     EXPECT_TRUE(log.Contains(std::string("no car owned; unlocked \"") + FlowScenes::FirstCarName + "\""));
+    ExpectOneCarOnTheLine(run);
 }
 
 }  // namespace

@@ -136,37 +136,41 @@ void Controller::OnUIReady() {
     ActivateCar();
 }
 
-UpgradableCarController* Controller::PickCar(const std::string& carName) {
-    for (const auto& car : cars)
-        if (car && car->GetGameObject().Name() == carName) return car.Get();
+std::string Controller::ChooseCarToDrive(const std::vector<std::string>& names) {
+    const std::string stored = SaveController::CurrentCarName();
+    if (std::find(names.begin(), names.end(), stored) != names.end()) return stored;
     // A stored name no car answers to (an old save, a removed car): drive a
     // car the player owns, never one still for sale.
-    UpgradableCarController* fallback = nullptr;
-    for (const auto& car : cars)
-        if (car && SaveController::IsCarUnlocked(car->GetGameObject().Name())) {
-            fallback = car.Get();
+    std::string pick;
+    for (const auto& name : names)
+        if (SaveController::IsCarUnlocked(name)) {
+            pick = name;
             break;
         }
-    if (fallback) {
-        Log::WarningFormat("[Controller] No car named \"{0}\"; driving \"{1}\" instead", carName,
-                           fallback->GetGameObject().Name());
+    if (!pick.empty()) {
+        Log::WarningFormat("[Controller] No car named \"{0}\"; driving \"{1}\" instead", stored, pick);
     } else {
         // No car is owned: the game's first car (the first car type) becomes
         // the player's, as on a first launch; failing that, the level's first car.
         const std::string first = ToString(Car{});
-        for (const auto& car : cars)
-            if (car && (!fallback || car->GetGameObject().Name() == first)) {
-                fallback = car.Get();
-                if (car->GetGameObject().Name() == first) break;
-            }
-        if (!fallback) return nullptr;
-        const std::string name = fallback->GetGameObject().Name();
-        SaveController::UnlockCar(name);
-        Log::WarningFormat("[Controller] No car named \"{0}\" and no car owned; unlocked \"{1}\" to drive", carName,
-                           name);
+        if (names.empty()) return {};
+        pick = std::find(names.begin(), names.end(), first) != names.end() ? first : names.front();
+        SaveController::UnlockCar(pick);
+        Log::WarningFormat("[Controller] No car named \"{0}\" and no car owned; unlocked \"{1}\" to drive", stored,
+                           pick);
     }
-    SaveController::SetCurrentCarName(fallback->GetGameObject().Name());
-    return fallback;
+    SaveController::SetCurrentCarName(pick);
+    return pick;
+}
+
+UpgradableCarController* Controller::PickCar() {
+    std::vector<std::string> names;
+    for (const auto& car : cars)
+        if (car) names.push_back(car->GetGameObject().Name());
+    const std::string name = ChooseCarToDrive(names);
+    for (const auto& car : cars)
+        if (car && car->GetGameObject().Name() == name) return car.Get();
+    return nullptr;
 }
 
 void Controller::ActivateCar() {
@@ -175,7 +179,7 @@ void Controller::ActivateCar() {
     _cachedBestScore = held ? SaveController::GetBestScore(TrackID(), levelNumber - 1) : 0;
     _isFirstCompletion = SaveController::GetCompletedLevels(TrackID()) < levelNumber;
 
-    UpgradableCarController* car = PickCar(SaveController::CurrentCarName());
+    UpgradableCarController* car = PickCar();
     if (!car) {
         Log::Error("[Controller] The level has no car to drive");
         return;

@@ -74,9 +74,13 @@ public:
     // Overlay-ready steps and the car's activation; run by the overlay load.
     void OnUIReady();
     void ActivateCar();
+    // Of the level's `names`, the car to drive: the stored one, else the first the
+    // player owns, else (none owned) the game's first car, unlocked. Stores the choice.
+    // The level scene asks before placing its cars, so the one driven starts on the line.
+    static std::string ChooseCarToDrive(const std::vector<std::string>& names);
 
 private:
-    UpgradableCarController* PickCar(const std::string& carName);
+    UpgradableCarController* PickCar();
     platform::Routine FinishLoading();
     platform::Routine FadeOutSound(platform::Ref<Velk::VehicleSFX> sound);
     platform::Routine RaiseWinScreenAppeared();
