@@ -228,6 +228,11 @@ bool KeyboardHintShowing() {
 platform::Routine SlingshotTutorial::ShowAfterKeyboardHint() {
     co_await platform::NextFrame();
     while (KeyboardHintShowing()) co_await platform::NextFrame();
+    // A driver that launched meanwhile (the autopilot does not wait) needs no how-to.
+    if (Slingshot* s = Slingshot::Instance(); s && (s->IsShot() || s->IsHolding())) {
+        Close();
+        co_return;
+    }
     if (_content) _content->SetActive(true);
 }
 

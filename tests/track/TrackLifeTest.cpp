@@ -18,6 +18,8 @@
 #include "kit/advertisement/AdController.h"
 #include "kit/advertisement/IAdControllerStrategy.h"
 #include "game/track/Slingshot.h"
+#include "game/screens/AdditiveUI.h"
+#include "game/screens/KeyboardHelper.h"
 #include "progress/SaveController.h"
 #include "game/scenes/AutopilotRun.h"
 #include "game/scenes/LevelRun.h"
@@ -775,9 +777,10 @@ namespace {
 
 class SlingshotTest : public testing_support::LevelWorld {
 protected:
-    // Opens level 1-3 past the keyboard hint; `hintSeen`: not the first slingshot start.
-    Slingshot* Start(bool hintSeen) {
-        SaveController::SetIsKeyboardHelperAccepted(true);
+    // Opens level 1-3 (past the keyboard hint unless `keyboardHint`); `hintSeen`: not the
+    // first slingshot start.
+    Slingshot* Start(bool hintSeen, bool keyboardHint = false) {
+        SaveController::SetIsKeyboardHelperAccepted(!keyboardHint);
         SaveController::SetIsAlreadyShownSlingshotTutorial(hintSeen);
         if (!StartScreen::StartLevel(0, 3)) return nullptr;
         for (int i = 0; i < 120; ++i) {
@@ -857,6 +860,22 @@ TEST_F(SlingshotTest, ThePlayerStartingToPullRemovesTheHintForThisRun) {
     TickSeconds(5.0f);
     EXPECT_FALSE(hint->IsShowing());
     EXPECT_TRUE(s->IsShot());
+}
+
+// A driver that does not wait for the how-to (the autopilot launches while the keyboard
+// hint is still up) never gets it over the road once the keyboard hint goes.
+TEST_F(SlingshotTest, TheFirstHintStaysAwayWhenTheCarWasLaunchedMeanwhile) {
+    Slingshot* s = Start(false, true);
+    ASSERT_NE(s, nullptr);
+    AdditiveUI* ui = AdditiveUI::Instance();
+    ASSERT_TRUE(ui && ui->keyboardHelper && ui->keyboardHelper->GetGameObject().ActiveInHierarchy());
+    s->AutoLaunch(0.5f);
+    TickSeconds(1.0f);
+    ASSERT_TRUE(s->IsShot());
+    ui->keyboardHelper->Accept();
+    TickSeconds(0.5f);
+    auto* hint = platform::FindObjectOfType<SlingshotTutorial>(true);
+    EXPECT_TRUE(!hint || !hint->IsShowing());
 }
 
 TEST(SlingshotCradle, SitsOneUnitBehindAndHalfAUnitAboveACarFacingForward) {
