@@ -282,28 +282,26 @@ void CarController::PrevGear() {
 }
 
 void CarController::BrakeStep() {
+    // The lamp shows what the anti-lock brake did in the last step.
     absIsActive_ = false;
+    for (const auto& w : Wheels)
+        if (w && w->AntiLockActive()) absIsActive_ = true;
+    // The hand brake and a burnout lock wheels on purpose.
+    float antiLock = Steer.ABS;
     if (InHandBrake()) {
+        antiLock = 0.0f;
         for (const auto& w : Wheels)
             if (w) w->SetHandBrake(true);
     } else if (currentAcceleration_ > 0.0f && currentBrake_ > 0.0f && CurrentSpeed() < 5.0f) {
+        antiLock = 0.0f;
         for (const auto& w : Wheels)
             if (w) w->SetBrakeTorque(w->DriveWheel ? 0.0f : currentBrake_);
-    } else if (Steer.ABS > 0.0f && currentBrake_ > 0.0f) {
-        float threshold = 2.8f - 1.2f * Steer.ABS;
-        for (const auto& w : Wheels) {
-            if (!w) continue;
-            if (w->ForwardSlipNormalized > threshold) {
-                w->SetBrakeTorque(0.0f);
-                absIsActive_ = true;
-            } else {
-                w->SetBrakeTorque(currentBrake_);
-            }
-        }
     } else {
         for (const auto& w : Wheels)
             if (w) w->SetBrakeTorque(currentBrake_);
     }
+    for (const auto& w : Wheels)
+        if (w) w->SetAntiLock(antiLock);
 }
 
 void CarController::SteeringStep(float step) {

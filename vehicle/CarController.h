@@ -60,6 +60,8 @@ public:
         platform::AnimationCurve DriftResistanceCurve;
         float MaxSpeedForMaxAngularHelp = 20.0f;
         float DriftLimitAngle = 0.0f;
+        // Anti-lock brakes: 0 off, 1 holds each braked wheel just under its
+        // tyre's peak slip (see AntiLockBrake); between, the tyre slides further.
         float ABS = 0.0f;
         float TCS = 0.0f;
     };
@@ -106,6 +108,7 @@ public:
     float BoostAmount() const { return boostAmount_; }
     bool InBoost() const { return inBoost_; }
     float TCSMultiplayer() const { return tcsMultiplayer_; }
+    // The anti-lock brake cut a wheel's brake in the last physics step.
     bool ABSIsActive() const { return absIsActive_; }
     bool InHandBrake() const;
     bool InCutOff() const { return inCutOff_; }

@@ -104,6 +104,7 @@ void Wheel::OnResetAction() {
     CurrentForwardSlip = 0.0f;
     CurrentSidewaysSlip = 0.0f;
     SlipNormalized = 0.0f;
+    antiLock_.Reset();
     SetCurrentGroundConfig(DefaultGroundConfig());
 }
 
@@ -146,11 +147,7 @@ void Wheel::FixedUpdate() {
     sideways.stiffness = groundStiffness_ * SidewaysStiffnessFactor(ForwardSlipNormalized);
     collider_->SetSidewaysFriction(sideways);
 
-    float present = collider_->BrakeTorque();
-    if (currentBrakeTorque_ <= present)
-        collider_->SetBrakeTorque(currentBrakeTorque_);
-    else
-        collider_->SetBrakeTorque(present + (currentBrakeTorque_ - present) * Mathf::Clamp01(BrakeSpeed * step));
+    ApplyBrake(step);
 
     if (IsGrounded() && AntiRollWheel && AntiRollBar != 0.0f) {
         if (platform::Rigidbody* body = collider_->GetAttachedRigidbody()) {
@@ -159,6 +156,29 @@ void Wheel::FixedUpdate() {
         }
     }
 }
+
+void Wheel::ApplyBrake(float step) {
+    // Letting go is at once; building up takes its time.
+    if (currentBrakeTorque_ <= buildingBrakeTorque_)
+        buildingBrakeTorque_ = currentBrakeTorque_;
+    else
+        buildingBrakeTorque_ += (currentBrakeTorque_ - buildingBrakeTorque_) * Mathf::Clamp01(BrakeSpeed * step);
+
+    AntiLockBrake::Reading reading;
+    reading.grounded = IsGrounded() && hit_.force > 0.0f;
+    if (reading.grounded) {
+        const auto forward = collider_->ForwardFriction();
+        reading.slip = hit_.forwardSlip;
+        reading.peakSlip = forward.extremumSlip;
+        reading.peakTorque = forward.extremumValue * forward.stiffness * hit_.force * collider_->Radius();
+        if (platform::Rigidbody* body = collider_->GetAttachedRigidbody())
+            reading.speed = Vector3::Dot(body->GetPointVelocity(hit_.point), hit_.forwardDir);
+    }
+    collider_->SetBrakeTorque(antiLock_.Limit(reading, buildingBrakeTorque_, antiLockStrength_, step));
+    collider_->SetBrakeHeldUnderGrip(antiLockStrength_ > 0.0f);
+}
+
+float Wheel::AppliedBrakeTorque() const { return collider_ ? collider_->BrakeTorque() : 0.0f; }
 
 void Wheel::UpdateVisual() {
     if (!collider_ || !WheelView || !vehicle_ || !vehicle_->VehicleIsVisible()) return;

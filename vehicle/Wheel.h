@@ -7,6 +7,7 @@
 
 #include "platform/core/Quaternion.h"
 #include "platform/physics/WheelCollider.h"
+#include "vehicle/AntiLockBrake.h"
 #include "vehicle/damage/MoveableDO.h"
 #include "vehicle/ground/GroundConfig.h"
 
@@ -72,6 +73,13 @@ public:
     float GroundStiffness() const { return groundStiffness_; }
     // The brake torque being asked for, N·m.
     float CurrentBrakeTorque() const { return currentBrakeTorque_; }
+    // The brake torque reaching the wheel, N·m: the asked one as it builds up,
+    // cut by the anti-lock brake.
+    float AppliedBrakeTorque() const;
+    // Anti-lock strength for the coming steps: 0 off, 1 full.
+    void SetAntiLock(float strength) { antiLockStrength_ = strength; }
+    // The anti-lock brake cut this wheel's brake in the last step.
+    bool AntiLockActive() const { return antiLock_.Active(); }
     VehicleController* Vehicle() const { return vehicle_.Get(); }
 
     void SetMotorTorque(float motorTorque, bool forceSetTroque = false);
@@ -106,6 +114,7 @@ protected:
 
 private:
     void ApplySubsteps();
+    void ApplyBrake(float step);
     float SuspensionPosOf(platform::Vector3 localPosition) const;
     platform::Collider* FindViewCollider() const;
 
@@ -118,6 +127,10 @@ private:
     GroundConfigPtr currentGround_;
     float groundStiffness_ = 1.0f;
     float currentBrakeTorque_ = 0.0f;
+    // The brake as it builds up towards the asked torque, before the anti-lock cut.
+    float buildingBrakeTorque_ = 0.0f;
+    float antiLockStrength_ = 0.0f;
+    AntiLockBrake antiLock_;
     platform::SubscriptionId resetSubscription_ = 0;
 };
 

@@ -67,6 +67,10 @@ public:
     void SetMotorTorque(float t) { motorTorque_ = std::isfinite(t) ? t : 0.0f; }
     float BrakeTorque() const { return brakeTorque_; }
     void SetBrakeTorque(float t) { brakeTorque_ = (std::isfinite(t) && t > 0) ? t : 0.0f; }
+    // The brake is held under what the tyre grips (an anti-lock brake): the tyre may
+    // then balance it within a step instead of the wheel running on to a lock.
+    bool BrakeHeldUnderGrip() const { return brakeHeldUnderGrip_; }
+    void SetBrakeHeldUnderGrip(bool held) { brakeHeldUnderGrip_ = held; }
     float SteerAngle() const { return steerAngle_; }
     void SetSteerAngle(float deg) { steerAngle_ = std::isfinite(deg) ? deg : 0.0f; }
 
@@ -107,6 +111,7 @@ private:
     WheelFrictionCurve forward_{0.4f, 1.0f, 0.8f, 0.5f, 1.0f};
     WheelFrictionCurve sideways_{0.2f, 1.0f, 0.5f, 0.75f, 1.0f};
     float motorTorque_ = 0, brakeTorque_ = 0, steerAngle_ = 0;
+    bool brakeHeldUnderGrip_ = false;
 
     // State.
     float omega_ = 0;

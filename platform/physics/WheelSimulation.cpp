@@ -195,14 +195,20 @@ void WheelStep::Tyre(WheelCollider& wc, WheelContact& c, float h, int N) {
         sy = vy / ref;
         float Fx = std::copysign(forward(std::fabs(sx)) * fwdScale, sx);
         float Fy = -std::copysign(sideways(std::fabs(sy)) * sideScale, sy);
-        // Never push past zero slip within a (merged) sub-step.
-        const float maxFx = std::fabs(slipSpeed) * forceToStopX / k;
+        // Never push past zero slip within a (merged) sub-step. The brake comes after
+        // the tyre: while the tyre spins a wheel up against a brake held under its grip,
+        // the brake takes back up to its own share of that spin, so the tyre may pull
+        // that much harder (else such a brake, just under the peak grip, locks the wheel
+        // once sub-steps merge near the curve's flat peak).
+        const float b = brake * k;
+        const bool spinsUp = wc.brakeHeldUnderGrip_ && wc.brakeTorque_ > 0.0f && slipSpeed * w < 0.0f;
+        const float brakeBack = spinsUp ? std::min(b, std::fabs(w)) * r : 0.0f;
+        const float maxFx = (std::fabs(slipSpeed) + brakeBack) * forceToStopX / k;
         if (std::fabs(Fx) > maxFx) Fx = std::copysign(maxFx, Fx);
         const float maxFy = std::fabs(vy) * forceToStopY / k;
         if (std::fabs(Fy) > maxFy) Fy = std::copysign(maxFy, Fy);
         const float wPrev = w, vxPrev = vx, vyPrev = vy;
         w -= Fx * r * spinPerTorque * k;
-        const float b = brake * k;
         if (b >= std::fabs(w)) w = 0;
         else w -= std::copysign(b, w);
         vx += Fx * vxPerForce * k;

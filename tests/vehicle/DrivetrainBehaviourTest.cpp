@@ -7,6 +7,8 @@
 #include <algorithm>
 #include <vector>
 
+#include "vehicle/AntiLockBrake.h"
+
 using namespace Velk;
 using namespace car_driving;
 
@@ -132,10 +134,11 @@ TEST_F(CarDriving, NoDriveTorqueWhileAGearGoesIn) {
 }
 
 // Stamping on brakes strong enough to lock the wheels at 80 km/h: with ABS a
-// wheel past the slip threshold is let go, so the wheels keep turning.
+// wheel whose slip runs past the tyre's peak gets less than the pedal asks,
+// so the wheels keep turning.
 TEST_F(CarDriving, AbsLetsLockingWheelsTurn) {
     struct Result {
-        bool absSeen = false, releasedWheelSeen = false;
+        bool absSeen = false, cutWheelSeen = false;
         int lockedSteps = 0;
     };
     auto& plain = Spawn("Velk86_Stock", true, Quaternion::identity, {-20, 0.02f, 0});
@@ -156,22 +159,27 @@ TEST_F(CarDriving, AbsLetsLockingWheelsTurn) {
         DriverOf(*car).throttle = 0.0f;
         DriverOf(*car).brake = 1.0f;
     }
-    // At full strength ABS lets go of a wheel whose slip passed 1.6 in the step before.
+    // A wheel whose slip ran past the peak in the step before is cut below the
+    // pedal's torque.
+    auto slipShare = [](const Wheel& w) {
+        platform::WheelHit hit;
+        const auto* c = w.GetWheelCollider();
+        if (!c->GetGroundHit(hit)) return 0.0f;
+        return std::fabs(hit.forwardSlip) / c->ForwardFriction().extremumSlip;
+    };
     std::vector<float> slipBefore;
-    int heldSteps = 0, letGoSteps = 0;
+    int runawaySteps = 0;
     for (int i = 0; i < 400; ++i) {
         slipBefore.clear();
-        for (const auto& w : withAbs.Wheels) slipBefore.push_back(w->ForwardSlipNormalized);
+        for (const auto& w : withAbs.Wheels) slipBefore.push_back(slipShare(*w));
         world.Tick(kStep);
         if (withAbs.CurrentSpeed() >= 5.0f && withAbs.CurrentBrake() > 0.0f)
             for (std::size_t w = 0; w < slipBefore.size(); ++w) {
                 const Wheel& wheel = *withAbs.Wheels[w];
-                if (slipBefore[w] > 1.65f) {
-                    ++letGoSteps;
-                    EXPECT_EQ(wheel.CurrentBrakeTorque(), 0.0f) << "slip " << slipBefore[w];
-                } else if (slipBefore[w] < 1.55f) {
-                    ++heldSteps;
-                    EXPECT_EQ(wheel.CurrentBrakeTorque(), wheel.MaxBrakeTorque) << "slip " << slipBefore[w];
+                if (slipBefore[w] > AntiLockBrake::kRunawayShare) {
+                    ++runawaySteps;
+                    EXPECT_TRUE(wheel.AntiLockActive()) << "slip share " << slipBefore[w];
+                    EXPECT_LT(wheel.AppliedBrakeTorque(), wheel.CurrentBrakeTorque()) << "slip share " << slipBefore[w];
                 }
             }
         for (int k = 0; k < 2; ++k) {
@@ -182,20 +190,19 @@ TEST_F(CarDriving, AbsLetsLockingWheelsTurn) {
             // Only while the pedal brakes: held at a stop it drives the car in reverse.
             if (car.CurrentBrake() > 0.0f)
                 for (const auto& w : car.Wheels)
-                    if (w->CurrentBrakeTorque() == 0.0f) r.releasedWheelSeen = true;
+                    if (w->AntiLockActive()) r.cutWheelSeen = true;
             if (std::fabs(car.Wheels[0]->RPM()) < 1.0f) ++r.lockedSteps;
         }
     }
     const Result& without = results[0];
     const Result& with = results[1];
     EXPECT_FALSE(without.absSeen);
-    EXPECT_FALSE(without.releasedWheelSeen);
+    EXPECT_FALSE(without.cutWheelSeen);
     EXPECT_GT(without.lockedSteps, 10) << "these brakes lock a front wheel without ABS";
     EXPECT_TRUE(with.absSeen);
-    EXPECT_TRUE(with.releasedWheelSeen);
+    EXPECT_TRUE(with.cutWheelSeen);
     EXPECT_LT(with.lockedSteps, without.lockedSteps / 2);
-    EXPECT_GT(heldSteps, 0);
-    EXPECT_GT(letGoSteps, 0);
+    EXPECT_GT(runawaySteps, 0) << "the brakes are strong enough to run a wheel past its peak";
 }
 
 // Full throttle on ice: traction control takes torque away while the drive
