@@ -33,6 +33,7 @@ constexpr float kReverseSeconds = 1.6f;
 constexpr float kOnLine = 2.8f;
 constexpr float kPassAcross = 3.4f;
 constexpr float kCarHalfWidth = 1.2f;
+constexpr float kCarHalfLength = 2.3f;
 constexpr float kAlongside = 6.0f;       // metres either way along the road that are side by side
 constexpr float kFollowGap = 9.0f;       // metres kept behind a car waited for
 constexpr float kMinLookOut = 28.0f;     // metres ahead always watched
@@ -231,8 +232,9 @@ void TrackAutopilot::WatchForLost(float dt, Vector3 pos) {
         if (pos.z > lostAtZ_ + 2.0f * kPutBackMetres) rescuesHere_ = 0;
     } else {
         // Behind a car that does not move off, the clock runs at half speed: it
-        // has its own way back (its repair) before ours is asked for.
-        noHeadwayFor_ += traffic_.waiting ? dt * 0.5f : dt;
+        // has its own way back (its repair) before ours is asked for. Waiting
+        // for a train to go by is no sign of being lost.
+        if (!crossing_.wait) noHeadwayFor_ += traffic_.waiting ? dt * 0.5f : dt;
     }
     if (upsideDownFor_ > kUpsideDownSeconds || noHeadwayFor_ > kNoHeadwaySeconds) {
         if (rescuesHere_ == 0) lostAtZ_ = pos.z;
@@ -265,6 +267,15 @@ void TrackAutopilot::FixedUpdate() {
     if (trace && (was.waiting != traffic_.waiting || was.passing != traffic_.passing))
         std::printf("  driver at z %7.2f x %6.2f: %s\n", pos.z, pos.x,
                     traffic_.waiting ? "waits behind a car" : traffic_.passing ? "goes round a car" : "road clear");
+    const bool wasForCrossing = crossing_.wait;
+    // Along the road here: a train crossing it is timed against this way.
+    const Vector3 roadAhead{Plan.XAt(pos.z + 5.0f) - Plan.XAt(pos.z), 0.0f, 5.0f};
+    crossing_ = WatchCrossings ? Velk::CrossingAhead(pos, roadAhead, forwardSpeed, kCarHalfLength, kCarHalfWidth)
+                               : Velk::CrossingCall{};
+    if (trace && wasForCrossing != crossing_.wait)
+        std::printf("  driver at z %7.2f x %6.2f: %s\n", pos.z, pos.x,
+                    crossing_.wait ? "waits for the crossing" : "crossing clear");
+    if (crossing_.wait) ++crossingWaitSteps_;
     waitedFor_ = traffic_.waiting ? waitedFor_ + dt : 0.0f;
     if (traffic_.waiting) ++waitedSteps_;
     if (traffic_.passing) ++passedSteps_;
@@ -298,10 +309,14 @@ void TrackAutopilot::FixedUpdate() {
     steer /= 1.0f + speed / 20.0f;
     horizontal_ = Mathf::Clamp(steer, straight ? -0.3f : -1.0f, straight ? 0.3f : 1.0f);
 
-    const float wantedSpeed = std::min(Plan.SpeedAt(pos.z), traffic_.speedCap);
+    const float wantedSpeed = std::min({Plan.SpeedAt(pos.z), traffic_.speedCap, crossing_.speedCap});
     Pedals(wantedSpeed, forwardSpeed, acceleration_, brake_);
-    if (traffic_.waiting && wantedSpeed < 0.5f && forwardSpeed <= 0.5f) {
-        // Stood behind a car that stands: held, not creeping into it.
+    if (const float firm = crossing_.wait ? Velk::BrakeToCap(forwardSpeed, crossing_.speedCap) : 0.0f; firm > brake_) {
+        acceleration_ = 0.0f;
+        brake_ = firm;
+    }
+    if ((traffic_.waiting || crossing_.wait) && wantedSpeed < 0.5f && forwardSpeed <= 0.5f) {
+        // Stood behind a car that stands, or at the crossing: held, not creeping on.
         acceleration_ = brake_ = 0.0f;
         handBrake_ = true;
     }

@@ -5,13 +5,15 @@
 // watches the other cars on the road: it goes round one on its line where
 // there is room, waits behind it where there is none (a jump, a gap between
 // stacks), and when the car lies on its roof or stays stuck it asks for the
-// car back as a player would.
+// car back as a player would. It stops short of a level crossing while the
+// train would be on it when the car got there.
 #include <span>
 
 #include "game/world/TrackPlan.h"
 #include "game/drivers/ScriptedDriver.h"
 #include "platform/core/Vector3.h"
 #include "vehicle/CarControllerInput.h"
+#include "vehicle/ai/MovingObstacles.h"
 
 namespace Game {
 
@@ -25,10 +27,13 @@ public:
     float MinLookAhead = 7.0f;
     float LookAheadSeconds = 0.7f;
     // Whether it looks out for other cars and asks for the car back when it is
-    // lost. CRUMPLE_AUTOPILOT_PLAIN=1 turns both off, to compare runs with a
-    // driver that does neither.
+    // lost. CRUMPLE_AUTOPILOT_PLAIN=1 turns these off, and the watch on level
+    // crossings below, to compare runs with a driver that does none of them.
     bool WatchCars = !PlainFromEnvironment();
     bool AskForRescue = !PlainFromEnvironment();
+    // Whether it waits for a train (or anything else moving across the road)
+    // that would be on the crossing when it got there.
+    bool WatchCrossings = !PlainFromEnvironment();
     static bool PlainFromEnvironment();
 
     // Another car on the road, as the driver sees it.
@@ -62,6 +67,8 @@ public:
     // Steps it held back behind another car.
     int WaitedSteps() const { return waitedSteps_; }
     int PassedSteps() const { return passedSteps_; }
+    // Steps it held back for something crossing the road.
+    int CrossingWaitSteps() const { return crossingWaitSteps_; }
 
 private:
     void LookForCars(platform::Vector3 position, float forwardSpeed);
@@ -70,6 +77,7 @@ private:
     void Rescue();
 
     TrafficCall traffic_;
+    Velk::CrossingCall crossing_;
     float waitedFor_ = 0.0f;
     // Held up: the car has made no headway for this long while driving on.
     float stuckFor_ = 0.0f;
@@ -84,7 +92,7 @@ private:
     int rescues_ = 0;
     int rescuesHere_ = 0;  // since it last got clear of where it was lost
     float lostAtZ_ = -1e9f;
-    int waitedSteps_ = 0, passedSteps_ = 0;
+    int waitedSteps_ = 0, passedSteps_ = 0, crossingWaitSteps_ = 0;
 };
 
 }  // namespace Game

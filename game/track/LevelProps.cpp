@@ -1,6 +1,7 @@
 #include "game/track/LevelProps.h"
 
 #include <cstdio>
+#include <cstdlib>
 
 #include <algorithm>
 #include <cmath>
@@ -16,6 +17,7 @@
 #include "platform/core/Mathf.h"
 #include "platform/core/Time.h"
 #include "platform/physics/Collider.h"
+#include "platform/physics/Collision.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/render/Material.h"
 #include "platform/render/Mesh.h"
@@ -25,6 +27,7 @@
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Selectable.h"
 #include "platform/ui/Text.h"
+#include "vehicle/VehicleController.h"
 #include "vehicle/damage/DamageableObject.h"
 
 namespace Game {
@@ -85,7 +88,32 @@ void WaterBuoyancy::FixedUpdate() {
 
 // ---- train ----
 
-void TrainTweener::Start() { StartRoutine(Shuttle()); }
+void TrainTweener::Start() {
+    Velk::MovingObstacles::Add(*this);
+    StartRoutine(Shuttle());
+}
+
+bool TrainTweener::Where(Velk::MovingBox& out) const {
+    if (!trainPrefab || !IsActiveAndEnabled()) return false;
+    out = {trainPrefab->Position() + bodyCentre, bodyHalfSize, velocity_};
+    return true;
+}
+
+void TrainTweener::OnCollisionEnter(const platform::Collision& collision) {
+    const platform::Rigidbody* body = collision.rigidbody.Get();
+    if (!body || !body->GetComponent<Velk::VehicleController>()) return;
+    // One knock touches with several of the car's colliders: one hit a second per car.
+    const double now = platform::Time::GameTime();
+    std::erase_if(recentHits_, [&](const RecentHit& h) { return !h.body || now - h.at > 1.0; });
+    for (const RecentHit& h : recentHits_)
+        if (h.body.Get() == body) return;
+    recentHits_.push_back({body, now});
+    ++carHits_;
+    static const bool trace = std::getenv("CRUMPLE_LEVEL_TRACE") != nullptr;
+    if (trace)
+        std::printf("  train at x %6.2f hit by %s at %.1f m/s\n", trainPrefab ? trainPrefab->Position().x : 0.0f,
+                    body->GetGameObject().Name().c_str(), collision.relativeVelocity.Magnitude());
+}
 
 void TrainTweener::Place(Vector3 p) {
     if (trainPrefab) trainPrefab->SetPosition(p);
@@ -97,7 +125,9 @@ bool TrainTweener::StepToward(Vector3 to) {
     const Vector3 left = to - at;
     const float step = std::max(0.0f, speed) * platform::Time::DeltaTime();
     Place(left.Magnitude() <= step ? to : at + left.Normalized() * step);
-    return (trainPrefab->Position() - to).Magnitude() <= 0.01f;
+    const bool there = (trainPrefab->Position() - to).Magnitude() <= 0.01f;
+    velocity_ = there ? Vector3::zero : left.Normalized() * std::max(0.0f, speed);
+    return there;
 }
 
 bool TrainTweener::CarIsNear() const {

@@ -11,6 +11,7 @@
 #include "platform/core/Routine.h"
 #include "platform/core/Vector3.h"
 #include "platform/scene/Component.h"
+#include "vehicle/ai/MovingObstacles.h"
 
 namespace platform {
 class Button;
@@ -59,8 +60,9 @@ private:
 // Drives the train from the start point to the end point and back again, waiting
 // `delay` at each end. With `setOffDistance` it waits at the start until the watched
 // car is that far before the crossing (the start point's z), so it crosses as the
-// car arrives rather than on the clock.
-class TrainTweener : public platform::Behaviour {
+// car arrives rather than on the clock. The computer drivers see it coming: it
+// tells them where its body is and how fast it goes.
+class TrainTweener : public platform::Behaviour, public Velk::IMovingObstacle {
 public:
     platform::Ref<platform::Transform> trainPrefab;
     platform::Ref<platform::Transform> startPoint;
@@ -70,8 +72,17 @@ public:
     float setOffDistance = 0.0f;  // m before the crossing; 0 sets off after `delay`
     // The car it waits for; unset, the run's player car.
     platform::Ref<platform::Transform> watch;
+    // The body's box around the train's position, in world axes.
+    platform::Vector3 bodyCentre = platform::Vector3::zero;
+    platform::Vector3 bodyHalfSize{4.5f, 1.4f, 1.3f};
 
     void Start() override;
+    bool Where(Velk::MovingBox& out) const override;
+    platform::Vector3 Velocity() const { return velocity_; }
+    // Times a car drove into it (or it into a car).
+    int CarHits() const { return carHits_; }
+    bool ListensToCollisions() const override { return true; }
+    void OnCollisionEnter(const platform::Collision& collision) override;
     // Legs driven, there or back.
     int Trips() const { return trips_; }
     bool SetOff() const { return setOff_; }
@@ -84,6 +95,13 @@ private:
     bool CarIsNear() const;
     int trips_ = 0;
     bool setOff_ = false;
+    platform::Vector3 velocity_ = platform::Vector3::zero;
+    int carHits_ = 0;
+    struct RecentHit {
+        platform::Ref<const platform::Rigidbody> body;
+        double at = 0.0;
+    };
+    std::vector<RecentHit> recentHits_;
 };
 
 // Turns its object by a fixed rotation every frame.

@@ -223,6 +223,10 @@ void TrackLife::Train(const TrackPiece& piece) {
     t.speed = piece.length > 1.0f ? piece.length : 14.0f;
     t.delay = piece.gap;
     t.setOffDistance = piece.approach;
+    // The cars from the front one back, as they stand round the train's position.
+    const float trainLength = static_cast<float>(cars) * (carLength + 0.6f) - 0.6f;
+    t.bodyCentre = {carLength * 0.5f - trainLength * 0.5f, 1.9f, 0};
+    t.bodyHalfSize = {trainLength * 0.5f, 1.4f, 1.3f};
     if (!forRun_) t.SetEnabled(false);
 }
 

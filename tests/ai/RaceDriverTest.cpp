@@ -2,8 +2,10 @@
 
 #include <cmath>
 #include <memory>
+#include <string>
 
 #include "game/bots/RivalsTuning.h"
+#include "game/track/LevelProps.h"
 #include "progress/SaveController.h"
 #include "platform/core/Time.h"
 #include "platform/physics/Collider.h"
@@ -14,6 +16,7 @@
 #include "platform/storage/DataAssets.h"
 #include "platform/storage/Preferences.h"
 #include "vehicle/CarController.h"
+#include "vehicle/ai/MovingObstacles.h"
 #include "vehicle/ai/RaceAIControl.h"
 #include "vehicle/cars/CarTemplates.h"
 
@@ -214,6 +217,152 @@ TEST_F(RaceDriver, PassesASlowerCarInAnOvertakingZoneWithoutContact) {
     EXPECT_GT(fast.GetTransform().Position().z, slow.GetTransform().Position().z + 10.0f);
     EXPECT_EQ(contacts.hits, 0);
     EXPECT_GT(widest, 2.0f) << "moved aside to pass";
+}
+
+// A two-unit train, 19 m long, on rails across the route at z 80, from x -40 to
+// x 60 at 12 m/s; it sets off when the bot is `setOff` metres before the crossing.
+Game::TrainTweener& CrossingTrain(platform::Transform& watch, float setOff) {
+    constexpr float kCrossingZ = 80.0f, kHalfLength = 9.5f;
+    auto& train = GameObject::Create("Train");
+    auto& box = train.AddComponent<platform::BoxCollider>();
+    box.SetSize({2 * kHalfLength, 2.8f, 2.6f});
+    box.SetCenter({-kHalfLength, 1.9f, 0});
+    auto& body = train.AddComponent<platform::Rigidbody>();
+    body.SetMass(40000.0f);
+    body.SetIsKinematic(true);
+    auto& from = GameObject::Create("Train start");
+    from.GetTransform().SetPosition({-40, 0, kCrossingZ});
+    auto& to = GameObject::Create("Train end");
+    to.GetTransform().SetPosition({60, 0, kCrossingZ});
+    train.GetTransform().SetPosition(from.GetTransform().Position());
+    auto& t = train.AddComponent<Game::TrainTweener>();
+    t.trainPrefab = &train.GetTransform();
+    t.startPoint = &from.GetTransform();
+    t.endPoint = &to.GetTransform();
+    t.speed = 12.0f;
+    t.delay = 1.0f;
+    t.setOffDistance = setOff;
+    t.watch = &watch;
+    t.bodyCentre = {-kHalfLength, 1.9f, 0};
+    t.bodyHalfSize = {kHalfLength, 1.4f, 1.3f};
+    return t;
+}
+
+// What the drivers are told: the body's box round the train, its speed along
+// the rails while it moves, nothing moving while it waits, nothing at all once disabled.
+TEST_F(RaceDriver, TheTrainTellsWhereItsBodyIsAndHowFastItGoes) {
+    auto& watched = GameObject::Create("Watched car").GetTransform();
+    watched.SetPosition({0, 0, 0});
+    Game::TrainTweener& train = CrossingTrain(watched, 100.0f);
+    MovingBox box;
+    Run(0.5f, {});
+    ASSERT_TRUE(train.Where(box));
+    EXPECT_NEAR(box.centre.x, -40.0f + 0.5f * 12.0f - 9.5f, 0.3f);
+    EXPECT_NEAR(box.centre.z, 80.0f, 1e-4f);
+    EXPECT_NEAR(box.halfSize.x, 9.5f, 1e-4f);
+    EXPECT_NEAR(box.velocity.x, 12.0f, 1e-3f);
+    EXPECT_NEAR(box.velocity.z, 0.0f, 1e-4f);
+    ASSERT_EQ(MovingObstacles::InPlay().size(), 1u);
+    Run(100.0f / 12.0f, {});  // at the far end, waiting a second
+    ASSERT_TRUE(train.Where(box));
+    EXPECT_NEAR(box.centre.x, 60.0f - 9.5f, 1e-3f);
+    EXPECT_EQ(box.velocity.Magnitude(), 0.0f);
+    Run(1.5f, {});  // on its way back
+    ASSERT_TRUE(train.Where(box));
+    EXPECT_NEAR(box.velocity.x, -12.0f, 1e-3f);
+    train.SetEnabled(false);
+    EXPECT_FALSE(train.Where(box));
+    EXPECT_TRUE(MovingObstacles::InPlay().empty());
+    // Gone from the world, it is gone from the list: no driver reads a dead train.
+    EXPECT_EQ(MovingObstacles::Listed(), 1u);
+    platform::Object::Destroy(&train.GetGameObject());
+    Run(0.1f, {});
+    EXPECT_EQ(MovingObstacles::Listed(), 0u);
+}
+
+// The train reaches the route as the bot does: with its front, its middle, its
+// tail; a blind bot (the old one) drives into it every time.
+struct CrossingCase {
+    float setOff;
+    bool watch;
+};
+class RaceDriverAtCrossing : public RaceDriver, public ::testing::WithParamInterface<CrossingCase> {};
+
+TEST_P(RaceDriverAtCrossing, WaitsForATrainOnTheCrossingInsteadOfDrivingIntoIt) {
+    const CrossingCase c = GetParam();
+    AIPath& path = Straight(15.0f, 3.0f);
+    RaceAIControl& bot = Bot(path, {0, 0.05f, 0});
+    bot.WatchCrossings = c.watch;
+    Game::TrainTweener& train = CrossingTrain(bot.GetTransform(), c.setOff);
+    float passedAt = -1.0f;
+    int step = 0;
+    Run(25.0f, {&bot}, [&] {
+        ++step;
+        if (passedAt < 0.0f && bot.GetTransform().Position().z > 100.0f) passedAt = static_cast<float>(step) * kStep;
+    });
+    ASSERT_TRUE(train.SetOff());
+    if (c.watch) {
+        EXPECT_EQ(train.CarHits(), 0);
+        EXPECT_GT(bot.CrossingWaitSteps(), 0) << "it never saw the train";
+        EXPECT_GT(passedAt, 0.0f) << "it did not go on once the train was by";
+        EXPECT_EQ(bot.BackOuts() + bot.Repairs(), 0) << "waiting is no reason to back out";
+    } else {
+        EXPECT_GT(train.CarHits(), 0) << "not a bad moment: a blind bot got by";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(FrontMiddleTail, RaceDriverAtCrossing,
+                         ::testing::Values(CrossingCase{45, true}, CrossingCase{45, false}, CrossingCase{55, true},
+                                           CrossingCase{55, false}, CrossingCase{70, true}, CrossingCase{70, false}),
+                         [](const ::testing::TestParamInfo<CrossingCase>& info) {
+                             return "SetOff" + std::to_string(static_cast<int>(info.param.setOff)) +
+                                    (info.param.watch ? "Watching" : "Blind");
+                         });
+
+// Where a car going up +z at 15 m/s, nose 2.3 m ahead of its centre, meets a
+// 19 m mover crossing at z 50 from left to right at 12 m/s.
+TEST(CrossingAhead, WaitsOnlyWhenTheMoverWouldBeOnItsWayWhenItGotThere) {
+    struct Case {
+        const char* name;
+        float carZ, carSpeed;
+        Vector3 moverAt, moverVelocity;
+        bool wait;
+    };
+    const Case cases[] = {
+        {"arrives as the front does", 20, 15, {-26, 1.9f, 50}, {12, 0, 0}, true},
+        {"arrives with the mover across the road", 30, 15, {0, 1.9f, 50}, {12, 0, 0}, true},
+        {"stopped at the line, mover still across", 45, 0, {2, 1.9f, 50}, {12, 0, 0}, true},
+        {"stopped at the line, tail gone by", 45, 0, {30, 1.9f, 50}, {12, 0, 0}, false},
+        {"the mover gone by before it gets there", 20, 15, {28, 1.9f, 50}, {12, 0, 0}, false},
+        {"the mover far off, coming much later", 20, 15, {-90, 1.9f, 50}, {12, 0, 0}, false},
+        {"across the road but standing still", 30, 15, {0, 1.9f, 50}, {0, 0, 0}, false},
+        {"already on the rails: goes on across", 48.5f, 6, {-12, 1.9f, 50}, {12, 0, 0}, false},
+        {"behind the car", 60, 15, {0, 1.9f, 50}, {12, 0, 0}, false},
+        {"on a bridge far overhead", 30, 15, {0, 12.0f, 50}, {12, 0, 0}, false},
+        {"crossing far down the road", -150, 15, {0, 1.9f, 50}, {12, 0, 0}, false},
+        {"nonsense position", 30, 15, {NAN, 1.9f, 50}, {12, 0, 0}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const MovingBox mover{c.moverAt, {9.5f, 1.4f, 1.3f}, c.moverVelocity};
+        const CrossingCall call = CrossingAhead({0, 0.5f, c.carZ}, {0, 0, 1}, c.carSpeed, 2.3f, 1.0f, mover);
+        EXPECT_EQ(call.wait, c.wait);
+        if (call.wait) {
+            // Stops short of the rails (at z 48.7) with room to spare, braking from now on.
+            EXPECT_NEAR(call.stopIn, 48.7f - 2.3f - c.carZ - 2.5f, 0.01f);
+            EXPECT_LE(call.speedCap, StoppingSpeed(call.stopIn) + 1e-4f);
+            EXPECT_TRUE(std::isfinite(call.speedCap));
+        } else {
+            EXPECT_GT(call.speedCap, 1e8f);
+        }
+    }
+    // A firm brake over the cap, none under it, and nothing from nonsense.
+    EXPECT_EQ(BrakeToCap(5, 10), 0.0f);
+    EXPECT_NEAR(BrakeToCap(10, 8), 1.0f, 1e-6f);
+    EXPECT_GT(BrakeToCap(8.2f, 8), 0.3f);
+    EXPECT_EQ(BrakeToCap(NAN, 8), 0.0f);
+    EXPECT_EQ(StoppingSpeed(-3), 0.0f);
+    EXPECT_EQ(StoppingSpeed(NAN), 0.0f);
 }
 
 TEST_F(RaceDriver, PureRules) {

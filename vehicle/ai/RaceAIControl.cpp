@@ -22,7 +22,9 @@ using platform::Vector3;
 namespace {
 
 constexpr float kThrottleGain = 4.0f;
-constexpr float kMoveBack = 40.0f;  // metres back down the route when there is no checkpoint to go to
+constexpr float kMoveBack = 40.0f;
+constexpr float kQueueGap = 2.0f;       // metres left to the car in front when waiting for a crossing
+constexpr float kQueueBraking = 9.0f;   // m/s^2 the car in front may stop at  // metres back down the route when there is no checkpoint to go to
 
 float Clamp(float v, float lo, float hi) { return v < lo ? lo : (v > hi ? hi : v); }
 float Finite(float v, float fallback = 0.0f) { return std::isfinite(v) ? v : fallback; }
@@ -188,6 +190,7 @@ void RaceAIControl::Start() {
     additionalHitPoints_ = {Vector3{-(e.x + RaceAIConfig.OffsetForAdditionalHitPoints), h, -e.z},
                             Vector3{e.x + RaceAIConfig.OffsetForAdditionalHitPoints, h, -e.z}};
     carLength_ = 2.0f * e.z;
+    carWidth_ = 2.0f * e.x;
     started_ = true;
 }
 
@@ -286,7 +289,34 @@ void RaceAIControl::DriveForward(float dt) {
     if (AheadRB)
         target = AheadLimited(target, AheadRB->Velocity().Magnitude(), DistanceToAheadCollider,
                               RaceAIConfig.Aggressiveness, RaceAIConfig.ObstacleHitDistance);
+    crossing_ = WatchCrossings ? CrossingAhead(GetTransform().Position(), ProgressPoint.Direction, speed,
+                                               carLength_ * 0.5f, carWidth_ * 0.5f)
+                               : CrossingCall{};
+    if (crossing_.wait) {
+        ++crossingWaitSteps_;
+        // In a queue for the crossing: stopped behind the car in front, not at the line.
+        // It needs its own stopping room too, so a car in front still going is no wall.
+        if (AheadRB) {
+            const float aheadSpeed = Finite(AheadRB->Velocity().Magnitude());
+            const float room = DistanceToAheadCollider - kQueueGap + aheadSpeed * aheadSpeed / (2.0f * kQueueBraking);
+            if (room < crossing_.stopIn) {
+                crossing_.stopIn = room;
+                crossing_.speedCap = StoppingSpeed(room);
+            }
+        }
+        target = std::min(target, crossing_.speedCap);
+    }
     SetVertical(PedalBalance(std::min(SpeedLimit, target), speed));
+    if (const float brake = crossing_.wait ? BrakeToCap(speed, crossing_.speedCap) : 0.0f; brake > brakeReverse_) {
+        acceleration_ = 0.0f;
+        brakeReverse_ = brake;
+    }
+    // Stopped for the crossing: held there, which is no reason to back out.
+    const bool heldForCrossing = crossing_.wait && target < 0.5f && speed < 1.0f;
+    if (heldForCrossing) {
+        acceleration_ = brakeReverse_ = 0.0f;
+        handBrake_ = true;
+    }
 
     // Sideways: round what the front rays see, back to the middle once the side is clear.
     const Hit &fl = MainHits[0], &fr = MainHits[1], &fc = MainHits[2];
@@ -320,6 +350,10 @@ void RaceAIControl::DriveForward(float dt) {
     const float steerAngle = NoseAngle(Flat(targetPoint_.Position + HorizontalOffset));
     const float maxSteer = car_ && car_->Steer.MaxSteerAngle > 1.0f ? car_->Steer.MaxSteerAngle : 25.0f;
     horizontal_ = Clamp(steerAngle / maxSteer * cfg.SetSteerAngleMultiplayer, -1.0f, 1.0f);
+    if (heldForCrossing) {
+        stuckFor_ = reverseTimer_ = 0.0f;
+        return;
+    }
     StuckCheck(dt);
 }
 

@@ -1,8 +1,10 @@
 #pragma once
 // The racing computer driver: aims at a point ahead on its route, slows for
 // bends, speed limits and cars in front, moves sideways within the route's
-// overtaking room to pass, sees other cars with short rays, and backs out or
-// asks for a repair when it gets stuck. A car reads its pedals every step.
+// overtaking room to pass, sees other cars with short rays, stops short of a
+// level crossing while a train would be on it (queueing behind the car in
+// front), and backs out or asks for a repair when it gets stuck. A car reads
+// its pedals every step.
 #include <array>
 #include <memory>
 
@@ -15,6 +17,7 @@
 #include "vehicle/ai/AIConfig.h"
 #include "vehicle/ai/AIPath.h"
 #include "vehicle/ai/AITrigger.h"
+#include "vehicle/ai/MovingObstacles.h"
 #include "vehicle/damage/VehicleDamageController.h"
 
 namespace platform {
@@ -113,6 +116,11 @@ public:
     // Longest stretch of game time it made no headway while wanting to.
     float LongestStuck() const { return longestStuck_; }
     bool Started() const { return started_; }
+    // Whether it waits for a train (or anything else moving across its way)
+    // that would be on the crossing when it got there.
+    bool WatchCrossings = true;
+    const CrossingCall& Crossing() const { return crossing_; }
+    int CrossingWaitSteps() const { return crossingWaitSteps_; }
 
     // The bend factor for a look-ahead `angle` degrees off the nose: 1 straight
     // ahead, 0 at `lookAngle`, back to 1 at twice that and beyond.
@@ -148,7 +156,9 @@ private:
     RoutePoint targetPoint_, turnPredictionPoint_;
     std::array<platform::Vector3, 3> mainHitPoints_{};
     std::array<platform::Vector3, 2> additionalHitPoints_{};
-    float carLength_ = 4.0f;
+    float carLength_ = 4.0f, carWidth_ = 2.0f;
+    CrossingCall crossing_;
+    int crossingWaitSteps_ = 0;
     double lastMainHitsTime_ = -1e9, lastAdditionalHitsTime_ = -1e9;
     // Never backed out yet: the first time it sticks it backs out rather than
     // asking for a repair.
