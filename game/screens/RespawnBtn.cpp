@@ -7,6 +7,8 @@
 #include "platform/ui/Selectable.h"
 #include "platform/ui/Text.h"
 #include "progress/SaveController.h"
+#include "vehicle/PlayerController.h"
+#include "vehicle/VehicleController.h"
 
 namespace Game {
 
@@ -29,18 +31,28 @@ void RespawnBtn::Start() {
     popUp->GetGameObject().SetActive(true);
     popUp->onClick.Subscribe(*this, [this] { HidePopUp(); });
     popUpShownAt_ = Time::TimeSinceLevelLoad();
+    movingFor_ = 0.0f;
+    if (!carMoving) carMoving = [] {
+        const Velk::PlayerController* player = Velk::PlayerController::Instance();
+        const Velk::VehicleController* car = player ? player->Vehicle() : nullptr;
+        return car && car->SpeedInHour() > 5.0f;
+    };
 }
 
 void RespawnBtn::Update() {
     // Timed from when the hint appeared: the button (and the hint with it)
     // shows only once the car drives, often later than the level's first seconds.
-    if (popUpShownAt_ >= 0.0 && Time::TimeSinceLevelLoad() - popUpShownAt_ > autoHidePopUp) HidePopUp();
+    if (popUpShownAt_ >= 0.0) {
+        if (carMoving && carMoving()) movingFor_ += Time::DeltaTime();
+        if (Time::TimeSinceLevelLoad() - popUpShownAt_ > autoHidePopUp || movingFor_ >= movingHold) HidePopUp();
+    }
     // The key is a tap on the button: it waits out the same cooldown.
     if (desktopKey != KeyCode::None && Input::GetKeyDown(desktopKey) && thisBtn) thisBtn->Press();
 }
 
 void RespawnBtn::HidePopUp() {
     popUpShownAt_ = -1.0;
+    movingFor_ = 0.0f;
     if (popUp) popUp->GetGameObject().SetActive(false);
 }
 

@@ -2,7 +2,10 @@
 // The overlay's respawn button: a tap or the desktop key asks for the car to
 // go back, repaired, to its last checkpoint. The first time it appears a
 // hint under it explains it, in the words of the device: the key on a
-// desktop, a tap on a phone.
+// desktop, a tap on a phone. It goes once the car has driven a moment, as the
+// goal banner does, so it does not ride along over the road.
+#include <functional>
+
 #include "platform/core/Event.h"
 #include "platform/core/Ref.h"
 #include "platform/input/Input.h"
@@ -21,8 +24,12 @@ public:
     // The one-time hint; a tap on it closes it.
     platform::Ref<platform::Button> popUp;
     platform::Event<> onClick;
-    // Seconds the hint stays up.
+    // Seconds the hint stays up while the car stands.
     float autoHidePopUp = 5.0f;
+    // Seconds of driving after which it goes, however long it has shown.
+    float movingHold = 2.5f;
+    // Whether the car is moving now; unset, the player's vehicle above walking pace.
+    std::function<bool()> carMoving;
     platform::KeyCode desktopKey = platform::KeyCode::R;
     // The button's width; the hint under it reaches as far in as the pause button.
     static constexpr float kButtonWidth = 200, kHintWidth = 280;
@@ -43,6 +50,7 @@ public:
 
 private:
     double popUpShownAt_ = -1.0;
+    float movingFor_ = 0.0f;
 };
 
 }  // namespace Game

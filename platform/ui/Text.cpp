@@ -55,14 +55,21 @@ Text::Layout Text::Compute(platform::Rect rect) const {
     const bool wrap = horizontalOverflow == HorizontalWrapMode::Wrap;
     int lo = static_cast<int>(std::floor(std::max(1.0f, resizeTextMinSize)));
     int hi = static_cast<int>(std::floor(std::max(static_cast<float>(lo), resizeTextMaxSize)));
-    int best = lo;
-    // The largest size whose layout fits; fitting only shrinks as the size grows.
-    while (lo <= hi) {
-        int mid = (lo + hi) / 2;
-        Layout l = LayoutAt(rect, static_cast<float>(mid), wrap, false);
-        if (l.fits) { best = mid; lo = mid + 1; }
-        else hi = mid - 1;
-    }
+    // The largest size whose layout passes; fitting only gets harder as the size grows.
+    auto largest = [&](bool wholeWords) -> int {
+        int found = 0;
+        for (int a = lo, b = hi; a <= b;) {
+            const int mid = a + (b - a) / 2;
+            const Layout l = LayoutAt(rect, static_cast<float>(mid), wrap, false);
+            if (l.fits && (!wholeWords || l.wordsWhole)) { found = mid; a = mid + 1; }
+            else b = mid - 1;
+        }
+        return found;
+    };
+    // A word broken inside reads as two words: shrink first, break only when nothing else fits.
+    int best = largest(true);
+    if (best == 0) best = largest(false);
+    if (best == 0) best = lo;
     return LayoutAt(rect, static_cast<float>(best), wrap, verticalOverflow == VerticalWrapMode::Truncate);
 }
 
@@ -177,9 +184,13 @@ Text::Layout Text::LayoutAt(platform::Rect rect, float size, bool wrap, bool tru
         }
         float start = std::max(pen, it.indent);
         if (start + wordW > maxW + 1e-3f && !lines.back().placed.empty()) newLine(it.indent);
+        const std::size_t wordStart = i;
         for (; i < end; ++i) {
             float s = std::max(pen, items[i].indent);
-            if (s + items[i].advance > maxW + 1e-3f && !lines.back().placed.empty() && wordW > maxW) newLine(items[i].indent);
+            if (s + items[i].advance > maxW + 1e-3f && !lines.back().placed.empty() && wordW > maxW) {
+                newLine(items[i].indent);
+                if (i > wordStart) out.wordsWhole = false;
+            }
             if (std::max(pen, items[i].indent) + items[i].advance > maxW + 1e-3f) fitsWidth = false;
             place(items[i]);
         }

@@ -31,7 +31,9 @@ public:
     TextAnchor alignment = TextAnchor::UpperLeft;
     HorizontalWrapMode horizontalOverflow = HorizontalWrapMode::Wrap;
     VerticalWrapMode verticalOverflow = VerticalWrapMode::Truncate;
-    // Best fit: the largest size in [min, max] at which the text fits.
+    // Best fit: the largest size in [min, max] at which the text fits with every
+    // word whole on its line; a word breaks only when even the smallest size
+    // cannot hold it on one line.
     bool resizeTextForBestFit = false;
     float resizeTextMinSize = 10.0f;
     float resizeTextMaxSize = 40.0f;
@@ -55,6 +57,7 @@ public:
         float height = 0.0f;     // all lines
         float fontSize = 0.0f;   // used (after best fit)
         bool fits = true;
+        bool wordsWhole = true;  // no word was broken across lines
     };
     // Lays the text out in a rectangle (local space, pivot at the origin).
     Layout Compute(platform::Rect rect) const;

@@ -67,8 +67,9 @@ bool Under(const platform::GameObject& o, const std::string& rootName) {
     return false;
 }
 
-// What a level shows on the overlay while it is driven (the finish and respawn
-// buttons never together: a checkpoint level has the one, others the other).
+// What a level shows on the overlay while it is driven. The finish button is on
+// every level (it is how a run ends short of the line); a checkpoint level adds
+// the respawn button under it.
 const char* const kShownWhileDriving[] = {"Track name", "Score bar", "Top speed", "Time bonus", "Finish", "Pause"};
 const char* const kShownOnCheckpointLevels[] = {"Respawn", "Respawn arrow", "Dismiss respawn hint"};
 // Pieces that never show at once: the arrow at the respawn button sends its hint away.
@@ -98,7 +99,6 @@ TEST_P(OverlayOnPhones, EveryPieceInsideTheMarginAndClearOfTheControls) {
         f.Frame();
         std::vector<std::string> wanted(std::begin(kShownWhileDriving), std::end(kShownWhileDriving));
         if (checkpoints) {
-            wanted.erase(std::find(wanted.begin(), wanted.end(), "Finish"));
             wanted.insert(wanted.end(), std::begin(kShownOnCheckpointLevels), std::end(kShownOnCheckpointLevels));
         }
         std::vector<platform::Graphic*> all = f.world.FindObjectsOfType<platform::Graphic>(true);
@@ -256,6 +256,50 @@ TEST_P(OverlayOnPhones, EveryPieceInsideTheMarginAndClearOfTheControls) {
     }
 }
 
+// Every caption that shrinks to fit (the phone's buttons, the open row of secondary
+// buttons, the overlay's) keeps each word whole on its line, in every language:
+// "Respawn" in the row was broken as "Respa/wn" at 2400x1080 and 2048x1536.
+TEST_P(OverlayOnPhones, EveryShrinkingCaptionKeepsItsWordsWhole) {
+    const ScreenSize s = GetParam();
+    ASSERT_TRUE(platform::Localization::LoadFolder(CRUMPLE_CONTENT_DIR "/lang"));
+    const std::string before = platform::Localization::CurrentLanguage();
+    for (const std::string& language : platform::Localization::Languages()) {
+        ASSERT_TRUE(platform::Localization::SetLanguage(language));
+        DrivingFixture f;
+        f.world.AddSystem(std::make_unique<platform::UISystem>())
+            .SetScreenSize(platform::Vector2(static_cast<float>(s.w), static_cast<float>(s.h)));
+        auto& playerObject = platform::GameObject::Create("PlayerController");
+        auto& player = playerObject.AddComponent<Velk::PlayerController>();
+        auto& input =
+            platform::GameObject::Create("Input", &playerObject.GetTransform()).AddComponent<Velk::CarControllerInput>();
+        Velk::MobileUI& mobile = Velk::DrivingLayout::BuildMobileControls(input, player);
+        Game::FlowScenes::BuildOverlay();
+        platform::GameObject::Create("Respawn points").AddComponent<Velk::RespawnPointSource>();
+        f.Frame();
+        for (int scheme = 0; scheme < 3; ++scheme) {
+            mobile.SetMoreControlsOpen(true);
+            mobile.Select(scheme);
+            f.Frame();
+            f.Frame();
+            int checked = 0;
+            bool sawRespawn = false;
+            for (platform::Text* t : f.world.FindObjectsOfType<platform::Text>(false)) {
+                if (!t->resizeTextForBestFit || t->GetText().empty()) continue;
+                const platform::Text::Layout l = t->Compute();
+                EXPECT_TRUE(l.fits) << s.name << " " << language << ": " << t->GetText();
+                EXPECT_TRUE(l.wordsWhole) << s.name << " " << language << ": " << t->GetText() << " at "
+                                          << l.fontSize;
+                ++checked;
+                for (const platform::GameObject* o = &t->GetGameObject(); o; o = o->ParentObject())
+                    sawRespawn = sawRespawn || o->Name() == "RestoreCar";
+            }
+            EXPECT_GT(checked, 5) << s.name << " " << language;
+            EXPECT_TRUE(sawRespawn) << s.name << " " << language << ": the row's respawn button";
+        }
+    }
+    platform::Localization::SetLanguage(before);
+}
+
 INSTANTIATE_TEST_SUITE_P(Screens, OverlayOnPhones,
                          ::testing::Values(ScreenSize{"1920x1080", 1920, 1080}, ScreenSize{"2400x1080", 2400, 1080},
                                            ScreenSize{"2340x1080", 2340, 1080},
@@ -328,6 +372,98 @@ TEST_P(RespawnHint, NamesWhatThePlayerDoesOnTheirDeviceOnce) {
         shown = Game::SaveController::ShownRespawnCarTutorial();
         EXPECT_TRUE(shown);
     }
+}
+
+// Once the car runs, the finish button shows on every level and the respawn button
+// beside it only on a checkpoint level; a tap on finish ends the run on both.
+TEST(FinishAndRespawnButtons, FinishOnEveryLevelRespawnOnlyWithCheckpoints) {
+    platform::DataAssets::SetContentRoot(CRUMPLE_CONTENT_DIR);
+    for (bool checkpoints : {false, true}) {
+        DrivingFixture f;
+        platform::Preferences::UseInMemory();
+        f.world.AddSystem(std::make_unique<platform::UISystem>()).SetScreenSize(platform::Vector2(2400, 1080));
+        Game::FlowScenes::BuildOverlay();
+        Game::AdditiveUI* overlay = nullptr;
+        for (auto* o : f.world.FindObjectsOfType<Game::AdditiveUI>(true)) overlay = o;
+        ASSERT_TRUE(overlay && overlay->finishBtn && overlay->respawnOnCheckpointBtn);
+        bool running = false;
+        overlay->requireRespawnButton = checkpoints;
+        overlay->carRunning = [&running] { return running; };
+        int finishes = 0;
+        overlay->onFinishClick.Subscribe(*overlay, [&finishes] { ++finishes; });
+        f.Frame();
+        EXPECT_FALSE(overlay->respawnOnCheckpointBtn->GetGameObject().ActiveInHierarchy()) << "before the car runs";
+        running = true;
+        for (int i = 0; i < 60; ++i) f.Frame(1.0f / 60.0f);
+        EXPECT_TRUE(overlay->finishBtn->GetGameObject().ActiveInHierarchy()) << checkpoints;
+        EXPECT_EQ(overlay->respawnOnCheckpointBtn->GetGameObject().ActiveInHierarchy(), checkpoints);
+        overlay->finishBtn->Press();
+        f.Frame();
+        EXPECT_EQ(finishes, 1) << checkpoints;
+    }
+    platform::Preferences::UseInMemory();
+}
+
+// The hint keeps its full time while the car stands, and goes once the car has
+// driven a moment: it is not carried over the road ahead for five seconds.
+TEST(RespawnHintTime, GoesOnceTheCarDrivesAndStaysWhileItStands) {
+    struct Case {
+        float startsMovingAt;  // seconds after the hint shows; never when negative
+        float shownAt, goneBy;
+        bool playersCar;  // watched through the player's car, not a given watch
+    };
+    const Case cases[] = {
+        {-1.0f, 4.9f, 5.1f, false},  // standing: the full five seconds
+        {0.0f, 2.4f, 2.6f, false},   // driving off at once
+        {1.0f, 3.4f, 3.6f, false},   // driving off a second later
+        {4.0f, 4.9f, 5.1f, false},   // driving off late changes nothing
+        {1.0f, 3.4f, 3.6f, true},
+        {-1.0f, 4.9f, 5.1f, true},
+    };
+    platform::DataAssets::SetContentRoot(CRUMPLE_CONTENT_DIR);
+    for (const Case& c : cases) {
+        DrivingFixture f;
+        platform::Preferences::UseInMemory();
+        Game::SaveController::SetShownRespawnCarTutorial(false);
+        f.world.AddSystem(std::make_unique<platform::UISystem>()).SetScreenSize(platform::Vector2(2400, 1080));
+        platform::Rigidbody* body = nullptr;
+        if (c.playersCar) {
+            auto& player = platform::GameObject::Create("PlayerController").AddComponent<Velk::PlayerController>();
+            Velk::CarController& car = f.MakeCar("Player's car");
+            ASSERT_TRUE(player.Initialize(&car));
+            body = car.GetComponent<platform::Rigidbody>();
+            ASSERT_NE(body, nullptr);
+        }
+        Game::FlowScenes::BuildOverlay();
+        f.Frame();
+        Game::AdditiveUI* overlay = nullptr;
+        for (auto* o : f.world.FindObjectsOfType<Game::AdditiveUI>(true)) overlay = o;
+        ASSERT_TRUE(overlay && overlay->respawnOnCheckpointBtn && overlay->respawnOnCheckpointBtn->popUp);
+        Game::RespawnBtn& button = *overlay->respawnOnCheckpointBtn;
+        float clock = 0.0f;
+        auto moving = [&clock, &c] { return c.startsMovingAt >= 0.0f && clock >= c.startsMovingAt; };
+        if (!c.playersCar) button.carMoving = moving;
+        f.Frame(2.0f);  // the car drives off later than the level's first seconds
+        button.GetGameObject().SetActive(true);
+        const platform::GameObject& hint = button.popUp->GetGameObject();
+        const float dt = 1.0f / 60.0f;
+        f.Frame(dt);
+        ASSERT_TRUE(hint.ActiveInHierarchy()) << c.startsMovingAt;
+        bool checkedGone = false;
+        for (; clock < 7.0f; clock += dt) {
+            if (body) body->SetVelocity({0.0f, 0.0f, moving() ? 10.0f : 0.0f});
+            f.Frame(dt);
+            if (clock <= c.shownAt) {
+                EXPECT_TRUE(hint.ActiveInHierarchy()) << c.startsMovingAt << " at " << clock;
+            }
+            if (clock >= c.goneBy && !checkedGone) {
+                checkedGone = true;
+                EXPECT_FALSE(hint.ActiveInHierarchy()) << c.startsMovingAt << " at " << clock;
+            }
+        }
+        EXPECT_TRUE(checkedGone);
+    }
+    platform::Preferences::UseInMemory();
 }
 
 INSTANTIATE_TEST_SUITE_P(Devices, RespawnHint,

@@ -293,6 +293,54 @@ TEST_F(TextTest, BestFitPicksTheLargestSizeThatFits) {
     EXPECT_FALSE(t.Compute().fits);
 }
 
+// Best fit shrinks a caption until every word sits whole on its line; only a word
+// that the smallest size cannot hold on one line is broken, and then it still fits.
+TEST_F(TextTest, BestFitShrinksRatherThanBreakAWord) {
+    auto widthAt = [&](const std::string& s, float size) {
+        Text& t = MakeText(s);
+        t.fontSize = size;
+        t.horizontalOverflow = HorizontalWrapMode::Overflow;
+        return t.Compute().width;
+    };
+    struct Case {
+        const char* text;
+        float widthAtSize;  // the box is as wide as the longest word at this size, plus 2
+        const char* longestWord;
+        float height, minSize, maxSize;
+        int lines;       // expected lines
+        bool wordsWhole;
+    };
+    const Case cases[] = {
+        {"Respawn", 16, "Respawn", 80, 12, 26, 1, true},             // two lines of "Respa/wn" fit the height
+        {"Gear down", 16, "down", 90, 10, 30, 2, true},              // one word a line, both whole
+        {"Возродить", 15, "Возродить", 80, 12, 26, 1, true},
+        {"Unbreakablewordthatislong", 12, "Unbreak", 200, 14, 20, 0, false},  // too long even at the smallest size
+    };
+    for (const Case& c : cases) {
+        const float w = widthAt(c.longestWord, c.widthAtSize) + 2.0f;
+        Text& t = MakeText(c.text, w, c.height);
+        t.horizontalOverflow = HorizontalWrapMode::Wrap;
+        t.resizeTextForBestFit = true;
+        t.resizeTextMinSize = c.minSize;
+        t.resizeTextMaxSize = c.maxSize;
+        const Text::Layout l = t.Compute();
+        EXPECT_TRUE(l.fits) << c.text;
+        EXPECT_EQ(l.wordsWhole, c.wordsWhole) << c.text << " at " << l.fontSize;
+        if (c.lines > 0) {
+            EXPECT_EQ(l.lineCount, c.lines) << c.text << " at " << l.fontSize;
+        }
+        EXPECT_LE(l.width, w + 1e-3f) << c.text;
+        if (c.wordsWhole) {
+            EXPECT_LE(l.fontSize, c.widthAtSize + 1.0f) << c.text;
+            EXPECT_GE(l.fontSize, c.widthAtSize - 1.0f) << c.text << ": the largest whole-word size";
+        } else {
+            // Broken at the largest size that still fits, not left at the smallest.
+            EXPECT_GT(l.fontSize, c.minSize) << c.text;
+            EXPECT_GT(l.lineCount, 1) << c.text;
+        }
+    }
+}
+
 TEST_F(TextTest, RichTextStylesSpritesAndIndent) {
     auto coinTex = White(16, 16);
     auto assets = std::make_shared<SpriteAsset>();
