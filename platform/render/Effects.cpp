@@ -6,13 +6,13 @@
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wunused-function"
 #pragma GCC diagnostic ignored "-Wmissing-field-initializers"
-#include <stb_easy_font.h>
 #pragma GCC diagnostic pop
 
 #include "platform/core/Log.h"
 #include "platform/core/Time.h"
 #include "platform/render/Camera.h"
 #include "platform/render/RenderBackend.h"
+#include "platform/render/SegmentGlyphs.h"
 #include "platform/scene/GameObject.h"
 
 namespace platform {
@@ -454,24 +454,21 @@ void TextMesh::Rebuild() const {
     builtColor_ = color;
     mesh_->Clear();
     if (text_.empty()) return;
-    // The built-in segment font: quads of 4 vertices (x, y, z, rgba) with y downwards.
-    std::string buf = text_;
-    std::vector<char> quads(text_.size() * 300 + 1024);
-    unsigned char rgba[4] = {255, 255, 255, 255};
-    int count = stb_easy_font_print(0, 0, buf.data(), rgba, quads.data(), static_cast<int>(quads.size()));
-    const float w = static_cast<float>(stb_easy_font_width(buf.data()));
-    const float h = static_cast<float>(stb_easy_font_height(buf.data()));
+    // Segment font quads in font units with y downwards.
+    const SegmentText layout = LayoutSegmentText(text_);
+    const float w = layout.width, h = layout.height;
     const int a = static_cast<int>(anchor);
     const float ox = (a % 3) * 0.5f * w, oy = (a / 3) * 0.5f * h;
     const float s = characterSize / 12.0f;  // a line is about 12 font units
     std::vector<Vector3> v;
     std::vector<Color32> c;
     std::vector<std::uint32_t> idx;
+    v.reserve(layout.quads.size() * 4);
     Color32 cc(color);
-    for (int q = 0; q < count; ++q) {
+    for (const SegmentQuad& q : layout.quads) {
         std::uint32_t base = static_cast<std::uint32_t>(v.size());
-        for (int k = 0; k < 4; ++k) {
-            const float* f = reinterpret_cast<const float*>(quads.data() + (q * 4 + k) * 16);
+        const float corners[4][2] = {{q.x0, q.y0}, {q.x1, q.y0}, {q.x1, q.y1}, {q.x0, q.y1}};
+        for (const auto& f : corners) {
             v.push_back({(f[0] - ox) * s, -(f[1] - oy) * s, 0});
             c.push_back(cc);
         }
