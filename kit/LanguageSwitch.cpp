@@ -6,6 +6,7 @@
 #include "platform/core/Time.h"
 #include "platform/scene/GameObject.h"
 #include "platform/sdk/SystemLocale.h"
+#include "platform/storage/Preferences.h"
 #include "platform/text/Localization.h"
 #include "platform/text/Utf8.h"
 
@@ -31,8 +32,28 @@ LanguageSwitch& LanguageSwitch::Install() {
     auto& o = platform::GameObject::Create("Localization");
     platform::Object::DontDestroyOnLoad(&o);
     auto& s = o.AddComponent<LanguageSwitch>();
-    s.Apply();
+    // A language the player picked in an earlier run stays theirs.
+    const std::string kept = platform::Preferences::Shared().GetString(kChosenLanguageKey);
+    const auto tables = Localization::Languages();
+    if (!kept.empty() && std::find(tables.begin(), tables.end(), kept) != tables.end() && Localization::SetLanguage(kept)) {
+        s.applied_ = kept;
+        s.playerChose_ = true;
+    } else {
+        s.Apply();
+    }
+    Localization::LanguageChanged().Subscribe(s, [&s](const std::string& code) { s.OnLanguageChanged(code); });
     return s;
+}
+
+void LanguageSwitch::OnLanguageChanged(const std::string& code) {
+    if (applying_ || code == applied_) return;
+    // Changed by someone other than the switch: the player's pick, kept from now on.
+    playerChose_ = true;
+    applied_ = code;
+    auto& prefs = platform::Preferences::Shared();
+    prefs.SetString(kChosenLanguageKey, code);
+    prefs.Save();
+    platform::Log::InfoFormat("[LanguageSwitch] the player chose {0}; the system language no longer applies", code);
 }
 
 bool LanguageSwitch::Apply() {
@@ -40,12 +61,14 @@ bool LanguageSwitch::Apply() {
     const std::string& current = Localization::CurrentLanguage();
     // Changed by someone else since we set it: the player's pick wins from now on.
     if (!applied_.empty() && current != applied_) {
-        playerChose_ = true;
-        platform::Log::InfoFormat("[LanguageSwitch] the player chose {0}; the system language no longer applies", current);
+        OnLanguageChanged(current);
         return false;
     }
     const std::string code = Detect(platform::SystemLocale::PreferredLanguages(), Localization::Languages());
-    if (code != current && !Localization::SetLanguage(code)) return false;
+    applying_ = true;
+    const bool set = code == current || Localization::SetLanguage(code);
+    applying_ = false;
+    if (!set) return false;
     applied_ = Localization::CurrentLanguage();
     return true;
 }

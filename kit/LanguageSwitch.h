@@ -13,6 +13,8 @@ namespace RuvuveroderadUra {
 class LanguageSwitch : public platform::Behaviour {
 public:
     float checkEverySeconds = 1.0f;  // unscaled: the map and the pause panel freeze the game
+    // Where the player's pick is saved, so it outlives the run.
+    static constexpr const char* kChosenLanguageKey = "Language";
 
     // The language to show for these preferences among the available tables.
     static std::string Detect(const std::vector<std::string>& preferred, const std::vector<std::string>& available);
@@ -29,7 +31,9 @@ public:
     bool PlayerChose() const { return playerChose_; }
 
 private:
+    void OnLanguageChanged(const std::string& code);
     std::string applied_;
+    bool applying_ = false;  // the switch itself is setting the language
     float sinceCheck_ = 0.0f;
     bool playerChose_ = false;
 };

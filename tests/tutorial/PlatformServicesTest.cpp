@@ -10,6 +10,7 @@
 #include "platform/scene/GameObject.h"
 #include "platform/scene/World.h"
 #include "platform/sdk/SystemLocale.h"
+#include "platform/storage/Preferences.h"
 #include "platform/text/Localization.h"
 
 namespace {
@@ -43,10 +44,12 @@ protected:
         Localization::LoadTable(R"({"code":"en","name":"English","strings":{"hi":"Hello"}})");
         Localization::LoadTable(R"({"code":"ru","name":"Russian","strings":{"hi":"Привет"}})");
         Localization::SetLanguage("en");
+        platform::Preferences::UseInMemory();
     }
     void TearDown() override {
         platform::SystemLocale::SetOverride(std::nullopt);
         Localization::Reset();
+        platform::Preferences::UseInMemory();
     }
     void Tick(float seconds) {
         for (float t = 0; t < seconds; t += 0.1f) world_.Tick(0.1f);
@@ -66,6 +69,33 @@ TEST_F(LanguageSwitchScene, TheGameFollowsTheSystemUntilThePlayerPicksALanguage)
     s.OnApplicationFocus(true);
     EXPECT_EQ(Localization::CurrentLanguage(), "ru");
     EXPECT_TRUE(s.PlayerChose());
+}
+
+// The pick is saved as it is made (a player may quit at once) and wins over the system
+// at the next start; a saved language the game no longer has a table for does not.
+TEST_F(LanguageSwitchScene, ThePlayersPickIsKeptForTheNextRun) {
+    platform::SystemLocale::SetOverride(std::vector<std::string>{"en"});
+    LanguageSwitch::Install();
+    EXPECT_EQ(platform::Preferences::Shared().GetString(LanguageSwitch::kChosenLanguageKey), "")
+        << "following the system is no pick";
+    Localization::SetLanguage("ru");  // the player's pick in the settings
+    EXPECT_EQ(platform::Preferences::Shared().GetString(LanguageSwitch::kChosenLanguageKey), "ru");
+
+    struct Case {
+        const char* kept;
+        const char* shown;
+        bool chosen;
+    };
+    for (const Case c : {Case{"ru", "ru", true}, Case{"xx", "en", false}}) {
+        SCOPED_TRACE(c.kept);
+        platform::World next;  // the next run
+        Localization::SetLanguage("en");
+        platform::Preferences::Shared().SetString(LanguageSwitch::kChosenLanguageKey, c.kept);
+        LanguageSwitch& s = LanguageSwitch::Install();
+        for (int i = 0; i < 20; ++i) next.Tick(0.1f);
+        EXPECT_EQ(Localization::CurrentLanguage(), c.shown);
+        EXPECT_EQ(s.PlayerChose(), c.chosen);
+    }
 }
 
 TEST_F(LanguageSwitchScene, EveryCharacterOfTheTranslationsIsListedOnce) {
